@@ -1,0 +1,1 @@
+// The game application: command line, window or headless loop.

@@ -1,0 +1,18 @@
+#pragma once
+// Reading authored files under content/: JSON with comments, by content path.
+#include <string>
+
+#include "platform/Fields.h"
+
+class ContentFiles {
+public:
+    static void SetRoot(std::string contentDir);
+    static const std::string& Root();
+    // A content path names a file inside the content folder: relative, no "..", no backslashes.
+    static bool IsSafePath(const std::string& path);
+    static std::string FullPath(const std::string& path);
+    static bool Exists(const std::string& path);
+    // Parses JSON with comments; on failure `error` names the file, line and column.
+    static bool ReadJson(const std::string& path, Json& out, std::string& error);
+    static bool ReadText(const std::string& path, std::string& out, std::string& error);
+};

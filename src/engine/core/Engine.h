@@ -1,0 +1,117 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame loop, the routines and the services.
+// One Engine lives at a time (Engine::Current()); tests make a fresh one per test.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineService.h"
+#include "platform/Scene.h"
+
+class RoutineScheduler;
+class SceneLoader;
+
+struct EngineSettings {
+    std::string contentDir = GS_CONTENT_DIR;   // authored data
+    std::string dataDir;                       // the player's save folder; empty = no store
+    bool headless = true;                      // no window, GL or audio device
+    uint32_t seed = 1;                         // Random's starting state
+    int maxFixedStepsPerFrame = 8;             // catch-up limit [>= 1]
+    float maximumDeltaTime = 1.0f / 3.0f;      // longest frame the clocks accept [s, > 0]
+    // Services to create; empty means all registered. "none" creates none.
+    std::set<std::string> services;
+    bool WantsService(const std::string& name) const;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+    const EngineSettings& settings() const { return settings_; }
+
+    // Runs exactly one frame of length dt (real seconds; scaled by Time::timeScale).
+    void Step(float dt);
+    // Runs frames until `seconds` of unscaled time have passed.
+    void Run(float seconds, float dt);
+
+    // Loads a scene now (outside a frame): the way a program starts its first scene. False with
+    // the error logged when the scene cannot be read; nothing is changed then.
+    bool LoadSceneNow(int buildIndex);
+    bool LoadSceneNow(const std::string& name);
+    void RequestSceneLoad(int buildIndex);
+    void RequestSceneLoad(const std::string& name);
+    SceneInfo activeScene() const { return activeScene_; }
+    const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+    int SceneIndexOf(const std::string& name) const;   // -1 when not a build scene
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    // Object and component lifetime (used by the platform functions).
+    GameObject* CreateObject(std::string name, Transform* parent);
+    void RegisterComponent(Component* c);
+    void Activate(GameObject& go);    // Awake/OnEnable for components of a newly active object
+    void ComponentEnabledChanged(Component& c, bool enabled);
+    void ObjectActiveChanged(GameObject& go, bool nowActive);
+    void RequestDestroy(Object* target, float delay);
+    void KeepAcrossLoads(GameObject& go);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> RootObjects(bool includeKept = true) const;
+
+    RoutineScheduler& routines() { return *routines_; }
+    SceneLoader& loader() { return *loader_; }
+    template <class T> T* GetService() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    void AddService(std::unique_ptr<EngineService> service);
+
+    // The window went to the background or came back.
+    void SetBackground(bool inBackground);
+    // A normal quit: services make their state durable.
+    void Shutdown();
+    bool inFrame() const { return inFrame_; }
+
+private:
+    friend class SceneLoader;
+    void RunStarts();
+    void RunEnable(Component* c);
+    void RunFixedSteps(float scaledDt);
+    template <class F> void ForEachLive(F&& f);
+    void ProcessDestroyQueue(bool all);
+    void DestroyNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void CompactLists();
+    bool DoSceneLoad(int buildIndex, const std::string& name);
+    void ReadBuildScenes();
+    void ReadLayerNames();
+
+    EngineSettings settings_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;    // creation order; entries nulled on destruction
+    std::vector<Component*> startQueue_;
+    struct PendingDestroy {
+        Handle target;
+        double at;   // scaled game time
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::vector<std::unique_ptr<EngineService>> services_;
+    std::vector<std::string> buildScenes_;
+    SceneInfo activeScene_;
+    int requestedScene_ = -1;
+    std::string requestedSceneName_;
+    std::string lastLoadError_;
+    uint64_t nextCreationIndex_ = 1;
+    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+    bool inFrame_ = false;
+    bool needsCompaction_ = false;
+    bool shutDown_ = false;
+};
