@@ -6,6 +6,7 @@
 #include "engine/content/ContentFiles.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/RoutineScheduler.h"
+#include "platform/Input.h"
 #include "platform/Routine.h"
 #include "platform/Time.h"
 
@@ -45,6 +46,7 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     assert(!current && "one Engine at a time");
     current = this;
     ResetClocks();
+    InputState::Reset();
     Application::isHeadless = settings_.headless;
     Random::InitState(settings_.seed);
     ContentFiles::SetRoot(settings_.contentDir);
@@ -118,6 +120,7 @@ void Engine::Step(float dt) {
     Time::deltaTime = scaled;
     Time::time = static_cast<float>(time_);
     for (auto& s : services_) s->PollInput();
+    InputState::BeginFrame();
 
     RunStarts();
     RunFixedSteps(scaled);
