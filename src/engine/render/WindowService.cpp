@@ -1,6 +1,7 @@
 #include "engine/render/WindowService.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <epoxy/gl.h>
 
 #include "engine/core/Engine.h"
@@ -84,5 +85,17 @@ void WindowService::Render() {
     glViewport(0, 0, width_, height_);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (auto& p : passes_) p.pass(width_, height_);
     SDL_GL_SwapWindow(window_);
+}
+
+int WindowService::AddPass(int order, Pass pass) {
+    int id = nextPassId_++;
+    passes_.push_back({id, order, std::move(pass)});
+    std::stable_sort(passes_.begin(), passes_.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    return id;
+}
+
+void WindowService::RemovePass(int id) {
+    std::erase_if(passes_, [id](auto& p) { return p.id == id; });
 }

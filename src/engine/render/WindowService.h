@@ -1,7 +1,9 @@
 #pragma once
 // The desktop window: an SDL2 window with a GL 3.3 core context (through libepoxy). It turns
 // SDL's events into quit, focus and background changes, and presents each frame.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/EngineService.h"
 
@@ -28,6 +30,12 @@ public:
     int height() const { return height_; }
     void ToggleFullscreen();
 
+    // Drawing is done by passes in rising order (3D cameras, then the UI, then overlays), between
+    // the clear and the present. Returns an id for RemovePass.
+    using Pass = std::function<void(int width, int height)>;
+    int AddPass(int order, Pass pass);
+    void RemovePass(int id);
+
     // The colour the frame is cleared to before anything is drawn.
     float clearColor[4] = {0.08f, 0.09f, 0.12f, 1.0f};
 
@@ -37,4 +45,10 @@ private:
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool minimized_ = false;
+    struct PassEntry {
+        int id, order;
+        Pass pass;
+    };
+    std::vector<PassEntry> passes_;
+    int nextPassId_ = 1;
 };
