@@ -1,1 +1,131 @@
-// The game application: command line, window or headless loop.
+#include "app/GameApp.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefsCommand.h"
+#include "engine/render/WindowService.h"
+#include "platform/Debug.h"
+#include "platform/Time.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;
+    double seconds = -1;
+    std::string dataDir;
+    std::string contentDir = GS_CONTENT_DIR;
+    uint32_t seed = 1;
+    std::string scene = "0";
+    std::string dumpScene;
+    std::string logFile;
+    std::vector<std::string> prefsArgs;
+};
+
+// A scene is named by build index ("2") or by name ("showcase").
+bool LoadNamedScene(Engine& engine, const std::string& scene) {
+    bool numeric = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    return numeric ? engine.LoadSceneNow(std::stoi(scene)) : engine.LoadSceneNow(scene);
+}
+
+// Headless frames are all the same length, so a run is the same every time.
+constexpr float kHeadlessFrame = 1.0f / 90.0f;
+
+int RunHeadless(Engine& engine, const Options& o) {
+    int64_t frames = o.frames;
+    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds / kHeadlessFrame + 0.5);
+    if (frames < 0) frames = 600;
+    for (int64_t i = 0; i < frames && !Application::quitRequested; ++i) engine.Step(kHeadlessFrame);
+    return 0;
+}
+
+int RunWindowed(Engine& engine, const Options& o) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto start = last;
+    int64_t frame = 0;
+    while (!Application::quitRequested) {
+        if (o.frames >= 0 && frame >= o.frames) break;
+        if (o.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= o.seconds) break;
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Step(dt);
+        ++frame;
+        // Hold the target frame rate; in the background, idle at a few frames a second.
+        int fps = Application::isFocused ? Application::targetFrameRate : 5;
+        if (fps > 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunGame(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Grave Shift: a first-person zombie-wave shooter"};
+    app.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
+    app.add_option("--frames", o.frames, "Stop after this many frames");
+    app.add_option("--seconds", o.seconds, "Stop after this many seconds (game seconds when headless)");
+    app.add_option("--data-dir", o.dataDir, "Folder of the player's saved progress (prefs.db)");
+    app.add_option("--content", o.contentDir, "Folder of the authored data")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--scene", o.scene, "First scene: build index or name (0 splash, 1 menu, 2 level)");
+    app.add_option("--dump-scene", o.dumpScene, "Print a loaded scene's objects, components and fields, then exit");
+    app.add_option("--log", o.logFile, "Also write the log to this file");
+    auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
+    prefs->add_option("args", o.prefsArgs, "list, get KEY, or set KEY TYPE VALUE");
+    prefs->allow_extras(false);
+    prefs->fallthrough();   // --data-dir may follow the subcommand
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (!o.logFile.empty() && !Debug::SetLogFile(o.logFile)) {
+        std::cerr << "cannot write the log file " << o.logFile << "\n";
+        return 2;
+    }
+    std::string dataDir = ResolveDataDir(o.dataDir);
+    if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+
+    EngineSettings settings;
+    settings.contentDir = o.contentDir;
+    settings.dataDir = dataDir;
+    settings.seed = o.seed;
+    bool dumping = !o.dumpScene.empty();
+    settings.headless = o.headless || dumping;
+    if (settings.headless) {
+        // No sound card or display is needed; the null devices keep every service honest.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    Engine engine(settings);
+    if (!settings.headless && !engine.GetService<WindowService>()) {
+        std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
+        return 1;
+    }
+    if (!LoadNamedScene(engine, dumping ? o.dumpScene : o.scene)) {
+        std::cerr << "graveshift: " << engine.lastLoadError() << "\n";
+        return 1;
+    }
+    if (dumping) {
+        std::cout << engine.loader().Dump();
+        return 0;
+    }
+    int rc = settings.headless ? RunHeadless(engine, o) : RunWindowed(engine, o);
+    engine.Shutdown();
+    return rc;
+}

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 
 #include "platform/Debug.h"
@@ -52,6 +54,24 @@ const char* StorageClassName(int type) {
     }
 }
 
+// A missing or empty file is a new store; anything else must start like an SQLite file.
+bool HasDatabaseHeader(const std::string& path) {
+    static constexpr char kMagic[] = "SQLite format 3";   // 16 bytes with its NUL
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    char header[sizeof kMagic] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return true;
+    return in.gcount() == sizeof header && std::equal(header, header + sizeof header, kMagic);
+}
+
+// One line of at most 200 bytes: integrity reports can run to pages.
+std::string Abbreviate(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text.size() > 200) text = text.substr(0, 200) + "...";
+    return text;
+}
+
 // Reads the value column as `type`; nullopt when the stored value does not fit it.
 std::optional<PrefsValue> ReadValue(sqlite3_stmt* s, int column, PrefsType type) {
     int storage = sqlite3_column_type(s, column);
@@ -78,6 +98,13 @@ std::optional<PrefsValue> ReadValue(sqlite3_stmt* s, int column, PrefsType type)
 
 PrefsDatabase::Opened PrefsDatabase::Open(const std::string& path) {
     Opened result;
+    // SQLite rewrites the -shm (and may drop the -wal) of a file it then calls no database, so
+    // foreign files are recognised before it sees them.
+    if (!HasDatabaseHeader(path)) {
+        result.status = Status::Corrupt;
+        result.reason = "it is not an SQLite database";
+        return result;
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<PrefsDatabase> db(new PrefsDatabase(raw));   // a failed open still needs closing
@@ -85,11 +112,15 @@ PrefsDatabase::Opened PrefsDatabase::Open(const std::string& path) {
         result.status = db->Fail(rc, result.reason, "cannot open it");
         return result;
     }
+    // Until the file is accepted, closing must not fold its WAL into it or delete the WAL.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     result.status = db->Check(result.reason, result.entries);
-    if (result.status == Status::Ok)
+    if (result.status == Status::Ok) {
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         result.db = std::move(db);
-    else
+    } else {
         result.entries.clear();
+    }
     return result;
 }
 
@@ -125,11 +156,11 @@ PrefsDatabase::Status PrefsDatabase::Check(std::string& reason, std::vector<Pref
         return Status::Corrupt;
     }
     {
-        auto s = Compile(db_, "PRAGMA integrity_check", rc);
+        auto s = Compile(db_, "PRAGMA integrity_check(1)", rc);
         if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
         if (rc != SQLITE_ROW) return Fail(rc, reason, "the integrity check could not run");
         if (std::string verdict = ColumnText(s.get(), 0); verdict != "ok") {
-            reason = "the integrity check failed: " + verdict;
+            reason = "the integrity check failed: " + Abbreviate(verdict);
             return Status::Corrupt;
         }
     }

@@ -1,0 +1,14 @@
+#pragma once
+// `graveshift prefs ...`: look at and change the player's preferences from a shell.
+//   list                      every key, sorted: KEY<TAB>TYPE<TAB>VALUE
+//   get KEY                   the value; exit 1 when the key is absent
+//   set KEY int|float|string VALUE
+//                             stores and saves; exit 2 when VALUE does not parse as TYPE
+// Exit 2 also for a wrong command line, 1 when the store cannot be used.
+#include <ostream>
+#include <string>
+#include <vector>
+
+// `dataDir` is the --data-dir value (empty: resolved the usual way); `args` follow "prefs".
+int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);

@@ -1,0 +1,20 @@
+#include "game/menus/LevelChoice.h"
+
+#include "game/progress/PrefKeys.h"
+#include "platform/Prefs.h"
+
+LevelChoice& LevelChoice::Current() {
+    static LevelChoice choice;
+    return choice;
+}
+
+void LevelChoice::AdvanceToNextLevel() {
+    if (currentModeSelect == static_cast<int>(GameMode::Career) && currentLevel >= LevelsPerChapter) {
+        ++currentChapter;
+        currentLevel = 1;
+        return;
+    }
+    ++currentLevel;
+}
+
+int LevelChoice::FreeModeLevelIndex() { return Prefs::GetInt(PrefKeys::FreeModeSet, 0) - 1; }

@@ -1,0 +1,91 @@
+// The graveshift program as a player or a maintainer runs it: headless runs, the scene dump,
+// the preferences tool and refusing a broken content folder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ProcessRun {
+    int code;
+    std::string output;   // stdout and stderr together
+};
+
+ProcessRun Exec(const std::string& args) {
+    std::string cmd = std::string(GS_GRAVESHIFT_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ProcessRun r{-1, {}};
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class GraveshiftCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gs-cli-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(GraveshiftCli, HeadlessRunGoesFromSplashToMenuAndGrantsTheWallet) {
+    ProcessRun r = Exec("--headless --frames 120 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    auto splash = r.output.find("scene loaded: splash");
+    auto menu = r.output.find("scene loaded: menu");
+    ASSERT_NE(splash, std::string::npos) << r.output;
+    ASSERT_NE(menu, std::string::npos) << r.output;
+    EXPECT_LT(splash, menu);
+    // The store was made durable at the quit: a second process reads the wallet.
+    ProcessRun coins = Exec("prefs get Coins --data-dir " + dir);
+    EXPECT_EQ(coins.code, 0) << coins.output;
+    EXPECT_EQ(coins.output, "500\n");
+}
+
+TEST_F(GraveshiftCli, PrefsToolSetsListsAndRefusesBadValues) {
+    EXPECT_EQ(Exec("--data-dir " + dir + " prefs set PlayerName string Ada").code, 0);
+    EXPECT_EQ(Exec("--data-dir " + dir + " prefs set Sfx float 0.25").code, 0);
+    ProcessRun list = Exec("--data-dir " + dir + " prefs list");
+    EXPECT_NE(list.output.find("PlayerName\tstring\tAda"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("Sfx\tfloat\t0.25"), std::string::npos) << list.output;
+    EXPECT_NE(Exec("--data-dir " + dir + " prefs set Coins int 99999999999").code, 0);
+    EXPECT_NE(Exec("--data-dir " + dir + " prefs get NoSuchKey").code, 0);
+}
+
+TEST_F(GraveshiftCli, DumpSceneListsObjectsComponentsAndFields) {
+    ProcessRun r = Exec("--dump-scene 1 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("[CurrencyManager]"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("_CoinDefaultValue=500"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("_coinsText=\"/Canvas/TopBar/Coins\""), std::string::npos) << r.output;
+}
+
+TEST_F(GraveshiftCli, ABrokenSceneRefusesToStartWithAMessageNamingFileAndField) {
+    std::filesystem::create_directories(dir + "/content/scenes");
+    std::ofstream(dir + "/content/scenes/build.json") << R"({"scenes":["splash"]})";
+    std::ofstream(dir + "/content/scenes/splash.json")
+        << R"({"objects":[{"name":"Canvas","components":[{"type":"Loading","waitTime":"slow"}]}]})";
+    ProcessRun r = Exec("--headless --frames 5 --content " + dir + "/content --data-dir " + dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("scenes/splash.json: object \"Canvas\", component Loading, field \"waitTime\""),
+              std::string::npos)
+        << r.output;
+}
+
+TEST_F(GraveshiftCli, SceneByName) {
+    ProcessRun r = Exec("--headless --frames 3 --scene menu --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("scene loaded: menu (index 1)"), std::string::npos) << r.output;
+}
+
+} // namespace
