@@ -434,13 +434,14 @@ int Engine::SceneIndexOf(const std::string& name) const {
     return -1;
 }
 
+// The first request of a frame wins: whoever asked first is the one whose scene comes next.
 void Engine::RequestSceneLoad(int buildIndex) {
+    if (requestedScene_ >= 0 || !requestedSceneName_.empty()) return;
     requestedScene_ = buildIndex;
-    requestedSceneName_.clear();
 }
 
 void Engine::RequestSceneLoad(const std::string& name) {
-    requestedScene_ = -1;
+    if (requestedScene_ >= 0 || !requestedSceneName_.empty()) return;
     requestedSceneName_ = name;
 }
 

@@ -75,6 +75,30 @@ TEST_F(LoadingTest, LabelReadsOneHundredPercentOnTheLastStep) {
     EXPECT_EQ(engine->activeScene().name, "to");
 }
 
+TEST_F(LoadingTest, TwoLoadsRaceAndTheFirstToReachTheEndWins) {
+    WriteScenes(1);
+    WriteFile("scenes/build.json", R"({"scenes":["from","to","other"]})");
+    WriteFile("scenes/other.json", R"({"objects":[{"name":"Other"}]})");
+    struct Case {
+        float slowWait, fastWait;
+        const char* want;
+    };
+    // Same pace: the one started first asks first in the step both reach 100.
+    for (Case c : {Case{1, 0.5f, "other"}, Case{1, 1, "to"}}) {
+        StartEngine({"prefs"}, TempDir());
+        ASSERT_TRUE(engine->LoadSceneNow("from"));
+        auto* first = FindObjectOfType<Loading>();
+        auto* second = GameObject::Create("Second")->AddComponent<Loading>();
+        first->waitTime = c.slowWait;
+        second->waitTime = c.fastWait;
+        first->LoadScene(1);
+        second->LoadScene(2);
+        Steps(101);
+        EXPECT_EQ(engine->activeScene().name, c.want);
+        engine.reset();
+    }
+}
+
 TEST_F(LoadingTest, PausedTimeHoldsTheBar) {
     WriteScenes(1);
     StartEngine({"prefs"}, TempDir());
