@@ -188,18 +188,30 @@ TEST_F(AnimatorStateMachine, AnyStateTransitionsComeFirstAndCanTransitionToSelfD
     EXPECT_NEAR(Time0(*a), 10 * kDt / 0.5f, 1e-4);
     EXPECT_TRUE(a->GetBool("Hide"));
 
-    // With a bool condition that stays true: entered once, or restarted every frame.
-    for (bool toSelf : {false, true}) {
-        SCOPED_TRACE(toSelf);
+    // With a bool condition that stays true: entered once (also while fading into it), or
+    // restarted every frame.
+    struct Case {
+        bool toSelf;
+        float duration;
+        float timeAfter10Frames;
+        bool fading;
+    };
+    for (Case c : {Case{false, 0, 9 * kDt, false}, Case{true, 0, 0, false}, Case{false, 0.1f, 9 * kDt, false},
+                   Case{true, 0.1f, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.toSelf << " " << c.duration);
         std::string json = R"({ "parameters": [ { "name": "Dead", "type": "Bool" } ],
           "states": [ { "name": "Idle", "loop": true }, { "name": "Die", "clip": { "length": 1 } } ],
-          "anyState": [ { "to": "Die", "conditions": [ { "param": "Dead" } ], "canTransitionToSelf": )" +
-                           std::string(toSelf ? "true" : "false") + " } ] }";
+          "anyState": [ { "to": "Die", "conditions": [ { "param": "Dead" } ], "duration": )" +
+                           std::to_string(c.duration) + R"(, "canTransitionToSelf": )" + (c.toSelf ? "true" : "false") +
+                           " } ] }";
         auto* d = MakeAnimator(json);
         d->SetBool("Dead", true);
         Steps(10, kDt);
-        EXPECT_EQ(Current(*d), "Die");
-        EXPECT_NEAR(Time0(*d), toSelf ? 0.0f : 9 * kDt, 1e-4);
+        EXPECT_EQ(d->IsInTransition(0), c.fading);
+        EXPECT_EQ(c.fading ? Next(*d) : Current(*d), "Die");
+        auto info = c.fading ? d->GetNextAnimatorStateInfo(0) : d->GetCurrentAnimatorStateInfo(0);
+        EXPECT_NEAR(info.normalizedTime, c.timeAfter10Frames, 1e-4);
+        Destroy(&d->gameObject());
     }
 }
 
@@ -258,9 +270,12 @@ TEST_F(AnimatorStateMachine, NormalizedTimeGrowsPastOneForLoopingAndForFinishedL
 }
 
 TEST_F(AnimatorStateMachine, NextStateAdvancesDuringAFadeThatLastsItsDurationInSeconds) {
-    const char* json = R"({ "parameters": [ { "name": "Shot", "type": "Trigger" }, { "name": "Back", "type": "Trigger" } ],
+    const char* json = R"({ "parameters": [ { "name": "Shot", "type": "Trigger" }, { "name": "Back", "type": "Trigger" },
+                                            { "name": "Jump", "type": "Trigger" } ],
       "states": [ { "name": "Idle", "loop": true, "clip": { "length": 1 },
-                    "transitions": [ { "to": "Shot", "conditions": [ { "param": "Shot" } ], "duration": 0.2, "offset": 0.1 } ] },
+                    "transitions": [ { "to": "Shot", "conditions": [ { "param": "Shot" } ], "duration": 0.2, "offset": 0.1 },
+                                     { "to": "Jump", "conditions": [ { "param": "Jump" } ] } ] },
+                  { "name": "Jump" },
                   { "name": "Shot", "speed": 3, "clip": { "length": 1 },
                     "transitions": [ { "to": "Idle", "conditions": [ { "param": "Back" } ], "duration": 0.1 } ] } ] })";
     struct Case {
@@ -283,11 +298,14 @@ TEST_F(AnimatorStateMachine, NextStateAdvancesDuringAFadeThatLastsItsDurationInS
 
         float idleBefore = Time0(*a);
         a->SetTrigger("Back");   // a state's own transitions wait for the fade
+        a->SetTrigger("Jump");   // even the state being left: Idle's way to Jump is not taken
         Steps(c.fadeFrames - 1, kDt);
         ASSERT_TRUE(a->IsInTransition(0));
         EXPECT_NEAR(Time0(*a) - idleBefore, (c.fadeFrames - 1) * kDt * c.animatorSpeed, 1e-4);   // both advance
         EXPECT_NEAR(a->GetNextAnimatorStateInfo(0).normalizedTime, 0.1f + (c.fadeFrames - 1) * kDt * c.animatorSpeed * 3, 1e-4);
         EXPECT_TRUE(a->GetBool("Back"));
+        EXPECT_TRUE(a->GetBool("Jump"));
+        EXPECT_EQ(Next(*a), "Shot");
 
         Steps(1, kDt);   // the fade ends; Shot's own transition takes the waiting trigger at once
         EXPECT_EQ(Current(*a), "Shot");
