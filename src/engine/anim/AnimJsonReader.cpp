@@ -84,3 +84,17 @@ bool AnimJsonReader::Numbers(const Json& j, float* out, int n) {
     }
     return true;
 }
+
+bool AnimJsonReader::ParseText(const std::string& text, const std::string& file, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        error = file + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string AnimJsonReader::TypeName(AnimatorControllerParameterType type) {
+    return gs::WriteEnum(static_cast<int>(type), gs::EnumNamesOf<AnimatorControllerParameterType>()).get<std::string>();
+}

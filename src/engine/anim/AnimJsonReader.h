@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Fields.h"
+#include "platform/Animation.h"
 #include "platform/Math.h"
 
 class AnimJsonReader {
@@ -42,6 +43,10 @@ public:
     bool Numbers(const Json& j, float* out, int n);
 
     static std::string Describe(const Json& j);
+    // Parses JSON text with comments; on failure `error` names `file`.
+    static bool ParseText(const std::string& text, const std::string& file, Json& out, std::string& error);
+    // The data name of a parameter type ("Trigger").
+    static std::string TypeName(AnimatorControllerParameterType type);
 
 private:
     std::string file_;

@@ -153,12 +153,7 @@ std::shared_ptr<AnimationClip> gs::anim::ReadClip(const Json& j, AnimJsonReader&
 std::shared_ptr<const AnimationClip> AnimationClip::Parse(const std::string& jsonText, const std::string& file,
                                                           std::string& error) {
     Json j;
-    try {
-        j = Json::parse(jsonText, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return nullptr;
-    }
+    if (!AnimJsonReader::ParseText(jsonText, file, j, error)) return nullptr;
     AnimJsonReader r(file);
     auto clip = gs::anim::ReadClip(j, r, file);
     if (!clip) error = r.error();

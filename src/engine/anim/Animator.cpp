@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimJsonReader.h"
 #include "engine/anim/AnimationService.h"
 #include "engine/core/Engine.h"
 #include "platform/Animation.h"
@@ -27,16 +28,6 @@ V SampleKeys(const std::vector<float>& times, const std::vector<V>& values, floa
 
 Vector3 LerpVector(const Vector3& a, const Vector3& b, float u) { return a + (b - a) * u; }
 Quaternion SlerpRotation(const Quaternion& a, const Quaternion& b, float u) { return glm::slerp(a, b, u); }
-
-const char* TypeName(Type t) {
-    switch (t) {
-    case Type::Float: return "Float";
-    case Type::Int: return "Int";
-    case Type::Bool: return "Bool";
-    case Type::Trigger: return "Trigger";
-    }
-    return "?";
-}
 
 } // namespace
 
@@ -112,6 +103,8 @@ void Animator::ResetState() const {
     poseDirty_ = true;
 }
 
+// Keys are parameter and state names; other warnings use keys starting with \x01, which no
+// authored name does.
 bool Animator::FirstWarning(std::string_view key) const {
     for (auto& w : warned_)
         if (w == key) return false;
@@ -141,7 +134,7 @@ Animator::ParameterValue* Animator::Parameter(std::string_view name, unsigned ty
     if (!(types & Bit(type))) {
         if (FirstWarning(name))
             Debug::LogWarning("Animator on \"" + gameObject().Path() + "\": " + use + ": \"" + std::string(name) +
-                              "\" is a parameter of type " + TypeName(type) + " in " + ready_->assetPath);
+                              "\" is a parameter of type " + AnimJsonReader::TypeName(type) + " in " + ready_->assetPath);
         return nullptr;
     }
     return &params_[static_cast<size_t>(index)];

@@ -27,16 +27,6 @@ namespace {
 using Type = AnimatorControllerParameterType;
 using Mode = AnimatorConditionMode;
 
-const char* TypeName(Type t) {
-    switch (t) {
-    case Type::Float: return "Float";
-    case Type::Int: return "Int";
-    case Type::Bool: return "Bool";
-    case Type::Trigger: return "Trigger";
-    }
-    return "?";
-}
-
 std::string NameList(const EnumNameList& names) {
     std::string list;
     for (auto& [n, v] : names) list += (list.empty() ? "" : ", ") + n;
@@ -255,7 +245,7 @@ private:
             Type type = c_.parameters[static_cast<size_t>(c.parameter)].type;
             if (!ModeFits(c.mode, type)) {
                 AnimJsonReader::Scope m(r_, "mode");
-                return r_.Fail(std::string("\"") + name + "\" is a " + TypeName(type) + " parameter: its modes are " +
+                return r_.Fail("\"" + name + "\" is a " + AnimJsonReader::TypeName(type) + " parameter: its modes are " +
                                ModesFor(type));
             }
             out.push_back(c);
@@ -325,12 +315,7 @@ int AnimatorController::FindParameter(std::string_view name) const {
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& jsonText,
                                                                     const std::string& file, std::string& error) {
     Json j;
-    try {
-        j = Json::parse(jsonText, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return nullptr;
-    }
+    if (!AnimJsonReader::ParseText(jsonText, file, j, error)) return nullptr;
     return ReadController(j, file, error);
 }
 
