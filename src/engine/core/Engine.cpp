@@ -129,6 +129,7 @@ void Engine::Step(float dt) {
     Time::time = static_cast<float>(time_);
     ForEachLive([](Component* c) { c->Update(); });
     routines_->AfterUpdate();
+    for (auto& s : services_) s->AfterUpdate();
     ForEachLive([](Component* c) { c->LateUpdate(); });
     for (auto& s : services_) s->LateFrame();
     for (auto& s : services_) s->Render();
