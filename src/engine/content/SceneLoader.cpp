@@ -159,10 +159,7 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
         inner.file = prefab->assetPath;
         std::vector<GameObject*> innerCreated;
         go = BuildObject(prefab->root, parent, inner, innerCreated);
-        if (go) {
-            go->scene_ = buildingScene_;
-            ResolveRefs(inner, {}, go);
-        }
+        if (go) ResolveRefs(inner, {}, go);
         created.insert(created.end(), innerCreated.begin(), innerCreated.end());
         for (auto& e : inner.errors) ctx.errors.push_back(e + " (in an instance of it in " + ctx.file + ")");
         if (!go) return nullptr;
@@ -171,7 +168,7 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
         go = engine_.CreateObject(name, parent);
         go->constructing_ = true;
-        go->scene_ = parent ? parent->gameObject().scene_ : buildingScene_;
+        if (!parent) go->scene_ = buildingScene_;   // a child takes its parent's
         created.push_back(go);
         ctx.objectPath = childPath(name);
     }
