@@ -163,7 +163,7 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
         created.insert(created.end(), innerCreated.begin(), innerCreated.end());
         for (auto& e : inner.errors) ctx.errors.push_back(e + " (in an instance of it in " + ctx.file + ")");
         if (!go) return nullptr;
-        ctx.objectPath = childPath(j.value("name", go->name));
+        ctx.objectPath = childPath(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : go->name);
     } else {
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
         go = engine_.CreateObject(name, parent);
@@ -202,7 +202,10 @@ void SceneLoader::ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& 
             std::string first(p.substr(0, slash));
             std::string rest = slash == std::string_view::npos ? "" : std::string(p.substr(slash + 1));
             std::vector<GameObject*> roots = fileRoots;
-            for (auto* g : engine_.RootObjects()) roots.push_back(g);
+            // While a scene file is read, the scene it replaces is on its way out: only kept
+            // objects and the new scene's own count.
+            for (auto* g : engine_.RootObjects())
+                if (!buildingSceneFile_ || g->kept_ || g->constructing_) roots.push_back(g);
             for (auto* g : roots) {
                 if (g->name != first) continue;
                 Transform* t = rest.empty() ? &g->transform() : g->transform().Find(rest);
@@ -262,10 +265,12 @@ bool SceneLoader::BuildScene(const std::string& name, int sceneIndex, std::vecto
         return false;
     }
     buildingScene_ = sceneIndex;
+    buildingSceneFile_ = true;
     std::vector<GameObject*> created;
     for (auto& oj : j["objects"])
         if (auto* go = BuildObject(oj, nullptr, ctx, created)) roots.push_back(go);
     ResolveRefs(ctx, roots, nullptr);
+    buildingSceneFile_ = false;
     if (!ctx.ok()) {
         error.clear();
         for (auto& e : ctx.errors) error += (error.empty() ? "" : "\n") + e;
@@ -299,12 +304,13 @@ GameObject* SceneLoader::InstantiatePrefab(const Prefab& prefab, Transform* pare
     return go;
 }
 
-GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent, std::string& error) {
+GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent, std::string& error,
+                               const Placement* place) {
     SaveContext save;
     save.root = &original;
     Json j = ToJson(original, save);
     Prefab copy{"(copy of " + original.Path() + ")", std::move(j)};
-    return InstantiatePrefab(copy, parent, error);
+    return InstantiatePrefab(copy, parent, error, place);
 }
 
 Json SceneLoader::ToJson(const GameObject& go, SaveContext& ctx) const {
@@ -325,7 +331,8 @@ Json SceneLoader::ToJson(const GameObject& go, SaveContext& ctx) const {
         Json cj = Json::object();
         cj["type"] = type.name;
         if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
-        for (auto& [k, v] : type.WriteFields(c.get(), ctx).items()) cj[k] = v;
+        Json fields = type.WriteFields(c.get(), ctx);   // named: a range-for would not keep a temporary alive
+        for (auto& [k, v] : fields.items()) cj[k] = v;
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) j["components"] = std::move(comps);
@@ -358,7 +365,8 @@ void SceneLoader::DumpObject(const GameObject& go, int depth, std::string& out) 
         const TypeInfo& type = c->GetType();
         out += pad + "  [" + type.name + "]";
         if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) out += " (disabled)";
-        for (auto& [k, v] : type.WriteFields(c.get(), ctx).items()) out += " " + k + "=" + v.dump();
+        Json fields = type.WriteFields(c.get(), ctx);
+        for (auto& [k, v] : fields.items()) out += " " + k + "=" + v.dump();
         out += "\n";
     }
     for (auto* child : t.children()) DumpObject(child->gameObject(), depth + 1, out);
