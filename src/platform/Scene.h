@@ -219,6 +219,11 @@ private:
     size_t listIndex_ = SIZE_MAX;
 };
 
+// Inline: the frame loop asks this of every component, several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
 // An object template read from a file under content/. Instantiate builds a copy of it.
 struct Prefab {
     std::string assetPath;   // "prefabs/enemies/walker.json"

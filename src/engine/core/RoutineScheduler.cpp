@@ -103,8 +103,11 @@ void RoutineScheduler::Run(size_t index) {
     uint32_t id = e.id, parent = e.parent;
     if (ended || e.dead) {
         e.dead = true;
+        anyDead_ = true;
         e.handle = {};
         h.destroy();
+    } else {
+        e.kind = h.promise().kind;
     }
     // A routine waiting on this one goes on at once, not a frame later.
     if (ended && parent) ResumeParent(parent, id);
@@ -127,6 +130,7 @@ void RoutineScheduler::Finish(size_t index) {
     Entry& e = entries_[index];
     if (e.dead) return;
     e.dead = true;
+    anyDead_ = true;
     if (e.running) return;   // Run drops it when it suspends
     Routine::Handle_t h = e.handle;
     uint32_t child = h.promise().kind == WaitKind::Child ? h.promise().child : 0;
@@ -161,10 +165,10 @@ int RoutineScheduler::liveCount() const {
 }
 
 bool RoutineScheduler::Ready(const Entry& e, Point point) const {
+    if (point == Point::Fixed) return e.kind == WaitKind::FixedStep;
+    if (point == Point::End) return e.kind == WaitKind::EndOfFrame;
     auto& p = e.handle.promise();
-    if (point == Point::Fixed) return p.kind == WaitKind::FixedStep;
-    if (point == Point::End) return p.kind == WaitKind::EndOfFrame;
-    switch (p.kind) {
+    switch (e.kind) {
         case WaitKind::NextFrame: return Time::frameCount > p.frame;
         case WaitKind::Seconds:
         case WaitKind::Realtime:
@@ -213,7 +217,8 @@ void RoutineScheduler::AtEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    if (anyDead_) std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    anyDead_ = false;
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
 }
 

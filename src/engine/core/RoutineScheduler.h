@@ -35,6 +35,7 @@ private:
         Handle owner;
         Routine::Handle_t handle;
         uint32_t parent = 0;    // the routine waiting for this one to end (co_await), 0 for none
+        WaitKind kind = WaitKind::None;   // its wait, copied out of the frame so a pass need not touch it
         bool dead = false;
         bool running = false;   // inside resume(): a stop only marks it, its frame goes once it suspends
     };
@@ -63,5 +64,6 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::vector<size_t> ready_;   // a pass's working list, kept to avoid reallocating
     uint32_t nextId_ = 1;
+    bool anyDead_ = false;   // something to compact
     int depth_ = 0;   // nesting of resume passes; compaction waits for the outermost
 };
