@@ -182,7 +182,8 @@ public:
     // OnEnable/OnDisable run at once for every enabled component whose active state changes.
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
-    // The scene the object belongs to: a build index, or -1 once kept across loads.
+    // The scene the object belongs to: a build index, or -1 once kept across loads (or when its
+    // scene is not in the build list).
     int scene() const { return kept_ ? -1 : scene_; }
     // "Root/Child/This".
     std::string Path() const;
