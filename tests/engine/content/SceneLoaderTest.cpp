@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,8 @@ struct BrokenCase {
     std::vector<std::string> fragments;      // each must be in the error
     const char* sceneName = "broken";
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BrokenSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ Log gLog;
 class EngineProbe : public Behaviour {
 public:
     std::string label = "?";
-    std::function<void(EngineProbe&)> onAwake, onUpdate, onLateUpdate, onDestroy;
+    std::function<void(EngineProbe&)> onAwake, onStart, onUpdate, onLateUpdate, onDestroy;
 
     EngineProbe() = default;
     explicit EngineProbe(std::string l, std::function<void(EngineProbe&)> awake = {})
@@ -27,7 +28,7 @@ public:
 
     void Awake() override { Note("Awake", onAwake); }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); }
+    void Start() override { Note("Start", onStart); }
     void FixedUpdate() override { Note("FixedUpdate"); }
     void Update() override { Note("Update", onUpdate); }
     void LateUpdate() override { Note("LateUpdate", onLateUpdate); }
@@ -303,6 +304,21 @@ TEST_F(EngineTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(Take(), (Log{"B.FixedUpdate", "B.Update", "B.LateUpdate"}));
 }
 
+TEST_F(EngineTest, DestroyAskedForInAwakeOrStartWaitsForTheEndOfTheFrame) {
+    Ref<GameObject> early(GameObject::Create("Early"));
+    early->AddComponent<EngineProbe>("E", [](EngineProbe& self) { Destroy(&self.gameObject()); });
+    EXPECT_EQ(Take(), (Log{"E.Awake", "E.OnEnable"}));
+    EXPECT_TRUE(early);
+    auto* starter = GameObject::Create("Starter")->AddComponent<EngineProbe>("S");
+    starter->onStart = [](EngineProbe& self) { Destroy(&self); };
+    Take();
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Log{"E.Start", "S.Start", "E.FixedUpdate", "S.FixedUpdate", "E.Update", "S.Update",
+                           "E.LateUpdate", "S.LateUpdate", "E.OnDisable", "E.OnDestroy", "S.OnDisable", "S.OnDestroy"}));
+    EXPECT_FALSE(early);
+    EXPECT_NE(GameObject::Find("Starter"), nullptr) << "only the component went";
+}
+
 TEST_F(EngineTest, DestroyRequestedInsideOnDestroyRunsInTheSameFrame) {
     Ref<GameObject> second(GameObject::Create("Second"));
     second->AddComponent<EngineProbe>("S");
@@ -364,6 +380,8 @@ struct FixedCase {
     float timeScale;
     int expectedSteps;
 };
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FixedStepTest : public EngineTest, public ::testing::WithParamInterface<FixedCase> {};
 

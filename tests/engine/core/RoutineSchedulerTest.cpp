@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ struct WaitCase {
     int64_t frame;       // frame in which it resumes, -1 for never (within 10 frames)
     const char* phase;   // the frame hooks that ran just before
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 
 class WaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
