@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+// Raising allocates nothing: listeners that join during a raise wait in a side list, and ones
+// that leave are only marked, until the outermost raise ends.
 template <class... Args>
 class Event {
 public:
@@ -17,41 +19,46 @@ public:
         e.owner = owner;
         e.key = KeyOf(method);
         e.call = [owner, method](Args... args) { (owner->*method)(args...); };
-        entries.push_back(std::move(e));
+        Add(std::move(e));
     }
     template <class T>
     void RemoveListener(T* owner, void (T::*method)(Args...)) {
         auto key = KeyOf(method);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].owner == owner && entries[i].key == key) {
-                entries.erase(entries.begin() + static_cast<long>(i));
-                return;
-            }
-        }
+        Remove([&](const Entry& e) { return e.owner == owner && e.key == key; });
     }
     // A free listener; returns a token for RemoveListener(token).
     int AddListener(std::function<void(Args...)> fn) {
         Entry e;
         e.token = ++lastToken;
         e.call = std::move(fn);
-        entries.push_back(std::move(e));
-        return e.token;
+        int token = e.token;
+        Add(std::move(e));
+        return token;
     }
     void RemoveListener(int token) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].token == token) {
-                entries.erase(entries.begin() + static_cast<long>(i));
-                return;
-            }
-        }
+        Remove([&](const Entry& e) { return e.token == token; });
     }
     void Invoke(Args... args) const {
-        if (entries.empty()) return;
-        auto snapshot = entries;
-        for (auto& e : snapshot) e.call(args...);
+        auto* self = const_cast<Event*>(this);
+        ++self->raising;
+        size_t n = entries.size();   // joined during the raise: not called until the next one
+        for (size_t i = 0; i < n; ++i) entries[i].call(args...);
+        if (--self->raising == 0) self->Settle();
     }
-    int ListenerCount() const { return static_cast<int>(entries.size()); }
-    void RemoveAllListeners() { entries.clear(); }
+    int ListenerCount() const {
+        int n = 0;
+        for (auto& e : entries) n += e.removed ? 0 : 1;
+        for (auto& e : joining) n += e.removed ? 0 : 1;
+        return n;
+    }
+    void RemoveAllListeners() {
+        if (raising) {
+            for (auto& e : entries) e.removed = true;
+            joining.clear();
+        } else {
+            entries.clear();
+        }
+    }
 
 private:
     using Key = std::array<unsigned char, 16>;
@@ -59,6 +66,7 @@ private:
         const void* owner = nullptr;
         Key key{};
         int token = 0;
+        bool removed = false;
         std::function<void(Args...)> call;
     };
     template <class M>
@@ -68,6 +76,30 @@ private:
         std::memcpy(k.data(), &method, sizeof(M));
         return k;
     }
+    void Add(Entry e) {
+        if (raising) joining.push_back(std::move(e));
+        else entries.push_back(std::move(e));
+    }
+    template <class Match>
+    void Remove(Match match) {
+        // The first live entry that matches, in joining order.
+        for (auto* list : {&entries, &joining})
+            for (size_t i = 0; i < list->size(); ++i) {
+                Entry& e = (*list)[i];
+                if (e.removed || !match(e)) continue;
+                if (raising) e.removed = true;
+                else list->erase(list->begin() + static_cast<long>(i));
+                return;
+            }
+    }
+    void Settle() {
+        std::erase_if(entries, [](const Entry& e) { return e.removed; });
+        for (auto& e : joining)
+            if (!e.removed) entries.push_back(std::move(e));
+        joining.clear();
+    }
     std::vector<Entry> entries;
+    std::vector<Entry> joining;
     int lastToken = 0;
+    int raising = 0;
 };
