@@ -1,19 +1,27 @@
 #include "engine/ads/AdSettings.h"
 
+#include <cstdio>
+
 #include "engine/content/ContentFiles.h"
 #include "platform/Debug.h"
 
 namespace {
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 void CheckRange(LoadContext& c, const char* field, double v, double lo, double hi) {
     if (v >= lo && v <= hi) return;
     LoadContext::FieldScope s(c, field);
-    c.Error("must be within " + std::to_string(lo) + " .. " + std::to_string(hi) + ", got " + std::to_string(v));
+    c.Error("must be within " + Num(lo) + " .. " + Num(hi) + ", got " + Num(v));
 }
 
 void CheckFormat(LoadContext& c, const char* name, const AdFormatSettings& f) {
     LoadContext::FieldScope s(c, name);
     CheckRange(c, "countdown", f.countdown, 0, 600);
-    CheckRange(c, "autoClose", f.autoClose, -1e9, 600);
+    if (f.autoClose > 600) CheckRange(c, "autoClose", f.autoClose, -1, 600);   // any negative value waits for the tap
 }
 
 void CheckNetwork(LoadContext& c, const char* name, const AdNetworkSettings& n) {
