@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-bool AdOverlay::Open(Spec spec, Hooks hooks) {
+bool AdOverlay::Open(Content content, Hooks hooks) {
     if (visible_) return false;
-    spec_ = std::move(spec);
+    content_ = std::move(content);
     hooks_ = std::move(hooks);
     visible_ = true;
     watchedToEnd_ = false;
     fresh_ = true;
-    secondsLeft_ = std::max(0.0f, spec_.countdown);
+    secondsLeft_ = std::max(0.0f, content_.countdown);
     sinceEnd_ = 0;
     ++shownCount_;
     return true;
@@ -29,9 +29,9 @@ void AdOverlay::Advance(float dt) {
         if (hooks_.watchedToEnd) hooks_.watchedToEnd();
         return;
     }
-    if (spec_.autoClose < 0) return;
+    if (content_.autoClose < 0) return;
     sinceEnd_ += dt;
-    if (sinceEnd_ + 1e-6f >= spec_.autoClose) Close();
+    if (sinceEnd_ + 1e-6f >= content_.autoClose) Close();
 }
 
 bool AdOverlay::Close() {

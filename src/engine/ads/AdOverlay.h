@@ -8,7 +8,7 @@
 
 class AdOverlay {
 public:
-    struct Spec {
+    struct Content {
         std::string text;                 // "Test Ad", or the house ad's line
         std::string network;              // "A", "B"
         std::string format;               // "interstitial", "rewarded"
@@ -25,11 +25,11 @@ public:
 
     bool visible() const { return visible_; }
     float secondsLeft() const { return secondsLeft_; }   // [s]; 0 once watched to the end
-    bool canClose() const { return visible_ && (watchedToEnd_ || spec_.closeDuringCountdown); }
+    bool canClose() const { return visible_ && (watchedToEnd_ || content_.closeDuringCountdown); }
     bool watchedToEnd() const { return watchedToEnd_; }
-    const std::string& text() const { return spec_.text; }
-    const std::string& format() const { return spec_.format; }
-    const std::string& network() const { return spec_.network; }
+    const std::string& text() const { return content_.text; }
+    const std::string& format() const { return content_.format; }
+    const std::string& network() const { return content_.network; }
     int shownCount() const { return shownCount_; }   // panels opened since the service started
 
     // The close button. True when it closed the panel; false while it is not shown (or no panel).
@@ -38,12 +38,12 @@ public:
     void Click();
 
     // The network's side.
-    bool Open(Spec spec, Hooks hooks);    // false when a panel is already up
+    bool Open(Content content, Hooks hooks);    // false when a panel is already up
     void Advance(float unscaledDt);       // once per frame
     void Clear();                         // gone without reports (teardown)
 
 private:
-    Spec spec_;
+    Content content_;
     Hooks hooks_;
     bool visible_ = false;
     bool watchedToEnd_ = false;

@@ -98,15 +98,15 @@ BannerDrawState* AdsService::FindBanner(uint32_t id) {
 
 void AdsService::RemoveBanner(uint32_t id) { banners_.erase(id); }
 
-AdOverlay::Spec AdsService::OverlaySpec(AdNetworkId id, const std::string& format, bool testAd) const {
+AdOverlay::Content AdsService::OverlayContent(AdNetworkId id, const std::string& format, bool testAd) const {
     const AdNetworkSettings& n = id == AdNetworkId::A ? settings_.networkA : settings_.networkB;
     const AdFormatSettings& f = format == "rewarded" ? n.rewarded : n.interstitial;
-    AdOverlay::Spec spec;
-    spec.text = testAd ? "Test Ad" : n.houseAdText;
-    spec.network = id == AdNetworkId::A ? "A" : "B";
-    spec.format = format;
-    spec.countdown = f.countdown;
-    spec.closeDuringCountdown = f.closeDuringCountdown;
-    spec.autoClose = f.autoClose;
-    return spec;
+    AdOverlay::Content content;
+    content.text = testAd ? "Test Ad" : n.houseAdText;
+    content.network = id == AdNetworkId::A ? "A" : "B";
+    content.format = format;
+    content.countdown = f.countdown;
+    content.closeDuringCountdown = f.closeDuringCountdown;
+    content.autoClose = f.autoClose;
+    return content;
 }

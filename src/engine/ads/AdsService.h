@@ -79,7 +79,7 @@ public:
     PlacementNetworkState& networkB() { return networkB_; }
 
     // The panel for an ad of `format` ("interstitial" / "rewarded") of network `id`.
-    AdOverlay::Spec OverlaySpec(AdNetworkId id, const std::string& format, bool testAd) const;
+    AdOverlay::Content OverlayContent(AdNetworkId id, const std::string& format, bool testAd) const;
 
 private:
     SdkWorker& worker(AdNetworkId id) { return id == AdNetworkId::A ? workerA_ : workerB_; }
