@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "engine/ads/AdsFixture.h"
 #include "platform/Ads.h"
+#include "platform/Device.h"
 #include "platform/Time.h"
 
 using namespace AdNetworkA;
@@ -298,6 +300,22 @@ TEST_F(AdNetworkATest, InitializeCompletesOnTheNetworksThread) {
     Run(0.06f);
     EXPECT_EQ(done.load(), 1);
     EXPECT_EQ(on, ads->threadOf(AdNetworkId::A));
+}
+
+// In a window nothing waits for the network's thread: its answer reaches the game thread in
+// whichever frame follows it.
+TEST_F(AdNetworkATest, InAWindowTheFrameDoesNotWaitForTheNetwork) {
+    Application::isHeadless = false;
+    bool applied = false;
+    InterstitialAd::Load(kTestInterstitialUnit, AdRequest{}, [&](std::shared_ptr<InterstitialAd> ad, auto) {
+        GameThread::Post([&applied, ad] { applied = ad != nullptr; });
+    });
+    for (int i = 0; i < 4000 && !applied; ++i) {
+        engine->Step(kFrame);
+        if (Time::unscaledTime > 0.3f) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    Application::isHeadless = true;
+    EXPECT_TRUE(applied);
 }
 
 TEST(AdNetworkAWithoutService, CallsSayNoServiceRuns) {
