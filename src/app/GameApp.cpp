@@ -13,6 +13,7 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
+#include "platform/Settings.h"
 #include "platform/Time.h"
 
 namespace {
@@ -28,6 +29,8 @@ struct Options {
     std::string dumpScene;
     std::string logFile;
     std::vector<std::string> prefsArgs;
+    std::vector<std::string> settings;
+    bool helpSettings = false;
 };
 
 // A scene is named by build index ("2") or by name ("showcase").
@@ -37,13 +40,16 @@ bool LoadNamedScene(Engine& engine, const std::string& scene) {
 }
 
 // Headless frames are all the same length, so a run is the same every time.
-constexpr float kHeadlessFrame = 1.0f / 90.0f;
+Setting<int> headlessFps("headless.fps", 90, 10, 1000, "frames per game second when headless (each frame is exactly 1/fps s)");
+Setting<int> maxFixedSteps("engine.maxFixedSteps", 8, 1, 64, "fixed steps run at most in one frame; the rest is dropped");
+Setting<float> maxDeltaTime("engine.maxDeltaTime", 1.0f / 3.0f, 0.01f, 1.0f, "longest frame the clocks accept [s]");
 
 int RunHeadless(Engine& engine, const Options& o) {
+    const float frame = 1.0f / static_cast<float>(headlessFps.value());
     int64_t frames = o.frames;
-    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds / kHeadlessFrame + 0.5);
+    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * headlessFps.value() + 0.5);
     if (frames < 0) frames = 600;
-    for (int64_t i = 0; i < frames && !Application::quitRequested; ++i) engine.Step(kHeadlessFrame);
+    for (int64_t i = 0; i < frames && !Application::quitRequested; ++i) engine.Step(frame);
     return 0;
 }
 
@@ -84,6 +90,8 @@ int RunGame(int argc, char** argv) {
     app.add_option("--scene", o.scene, "First scene: build index or name (0 splash, 1 menu, 2 level)");
     app.add_option("--dump-scene", o.dumpScene, "Print a loaded scene's objects, components and fields, then exit");
     app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
+    app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
     auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
     prefs->add_option("args", o.prefsArgs, "list, get KEY, or set KEY TYPE VALUE");
     prefs->allow_extras(false);
@@ -94,6 +102,17 @@ int RunGame(int argc, char** argv) {
         return app.exit(e);
     }
 
+    for (auto& a : o.settings) {
+        std::string error;
+        if (!Settings::Apply(a, error)) {
+            std::cerr << "graveshift: --set " << a << ": " << error << "\n";
+            return 2;
+        }
+    }
+    if (o.helpSettings) {
+        std::cout << Settings::HelpText();
+        return 0;
+    }
     if (!o.logFile.empty() && !Debug::SetLogFile(o.logFile)) {
         std::cerr << "cannot write the log file " << o.logFile << "\n";
         return 2;
@@ -105,6 +124,8 @@ int RunGame(int argc, char** argv) {
     settings.contentDir = o.contentDir;
     settings.dataDir = dataDir;
     settings.seed = o.seed;
+    settings.maxFixedStepsPerFrame = maxFixedSteps;
+    settings.maximumDeltaTime = maxDeltaTime;
     bool dumping = !o.dumpScene.empty();
     settings.headless = o.headless || dumping;
     if (settings.headless) {

@@ -371,11 +371,16 @@ public:
 
 // A component that inherits the fields of another component.
 #define GS_FIELDS_BASE(T, Base, ...)                                                             \
-    GS_TYPE_BODY(T, true, &Base::StaticType(), &::gs::UpCast<T, Base>, __VA_ARGS__)             \
+    GS_TYPE_BODY(T, true, &Base::StaticType(), (&::gs::UpCast<T, Base>), __VA_ARGS__)           \
     const ::TypeInfo& GetType() const override { return StaticType(); }
 
 // A plain data record (level data, catalogues): fields with defaults, nested in JSON objects.
 #define GS_RECORD(T, ...) GS_TYPE_BODY(T, false, nullptr, nullptr, __VA_ARGS__)
+
+// A plain data record that inherits the fields of another record. (The cast is in parentheses
+// so that the comma of its template arguments does not split the macro's arguments.)
+#define GS_RECORD_BASE(T, Base, ...) \
+    GS_TYPE_BODY(T, false, &Base::StaticType(), (&::gs::UpCast<T, Base>), __VA_ARGS__)
 
 // Methods callable by name, with bool, number, enum or text arguments.
 #define GS_METHODS(T, ...)                                                                          \
@@ -390,3 +395,39 @@ public:
             ::gs::MakeEnumNames(#__VA_ARGS__, {0 GS_FOR_EACH(GS_ENUM_VALUE, E, __VA_ARGS__)});     \
         return names;                                                                              \
     }
+
+// ---------------------------------------------------------------------------------------------
+// Data files: one record read from a JSON object under content/. Fields missing from the file
+// keep the record's defaults. False with `error` naming the file and every bad field (one
+// line each); the record may then be partly filled and should be dropped.
+bool LoadRecordFile(const std::string& path, const TypeInfo& type, void* record, std::string& error);
+
+namespace gs {
+inline std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+} // namespace gs
+
+// The usual body of a data asset's `LoadAsset`: a fresh record read from its file, or nullptr
+// with `error` set. T is a GS_RECORD with a `std::string assetPath` member that is not a field.
+// When T has `static void CheckAsset(const T&, LoadContext&)`, it runs on the read record and
+// any error it reports refuses the asset (for faults no single field shows, such as an empty
+// slot in a list of files).
+template <class T>
+Asset<T> LoadRecordAsset(const std::string& path, std::string& error) {
+    auto record = std::make_shared<T>();
+    if (!LoadRecordFile(path, T::StaticType(), record.get(), error)) return nullptr;
+    record->assetPath = path;
+    if constexpr (requires(LoadContext& c) { T::CheckAsset(*record, c); }) {
+        LoadContext ctx;
+        ctx.file = path;
+        T::CheckAsset(*record, ctx);
+        if (!ctx.ok()) {
+            error = gs::JoinLines(ctx.errors);
+            return nullptr;
+        }
+    }
+    return record;
+}

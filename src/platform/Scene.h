@@ -155,6 +155,7 @@ private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    static void FollowScene(Transform& t, int scene, bool kept);
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
@@ -181,8 +182,9 @@ public:
     // OnEnable/OnDisable run at once for every enabled component whose active state changes.
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
-    // The scene the object belongs to: a build index, or -1 once kept across loads.
-    int scene() const { return scene_; }
+    // The scene the object belongs to: a build index, or -1 once kept across loads (or when its
+    // scene is not in the build list).
+    int scene() const { return kept_ ? -1 : scene_; }
     // "Root/Child/This".
     std::string Path() const;
 
@@ -213,9 +215,15 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool constructing_ = false;    // being read from data: hooks wait until the whole tree exists
-    int scene_ = 0;
+    int scene_ = 0;                // build index of the scene it was made in (-1: none)
+    bool kept_ = false;            // kept across scene loads (DontDestroyOnLoad)
     size_t listIndex_ = SIZE_MAX;
 };
+
+// Inline: the frame loop asks this of every component, several times a frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 // An object template read from a file under content/. Instantiate builds a copy of it.
 struct Prefab {

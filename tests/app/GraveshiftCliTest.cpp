@@ -82,6 +82,18 @@ TEST_F(GraveshiftCli, ABrokenSceneRefusesToStartWithAMessageNamingFileAndField) 
         << r.output;
 }
 
+TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {
+    ProcessRun help = Exec("--help-settings");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("headless.fps = 90  [10..1000]"), std::string::npos) << help.output;
+    ProcessRun bad = Exec("--set headless.fps=5 --headless --frames 1 --data-dir " + dir);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("headless.fps is 10..1000"), std::string::npos) << bad.output;
+    // 50 frames a second: the splash's 50-step bar ends inside 60 frames.
+    ProcessRun fast = Exec("--set headless.fps=50 --headless --frames 60 --data-dir " + dir);
+    EXPECT_NE(fast.output.find("scene loaded: menu"), std::string::npos) << fast.output;
+}
+
 TEST_F(GraveshiftCli, SceneByName) {
     ProcessRun r = Exec("--headless --frames 3 --scene menu --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;

@@ -52,9 +52,10 @@ bool ContentFiles::ReadJson(const std::string& path, Json& out, std::string& err
     try {
         out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
+        // Turn the byte offset into a line and column a person can find. e.byte counts the
+        // offending character itself, so stop just before it.
         size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
             if (text[i] == '\n') {
                 ++line;
                 col = 1;

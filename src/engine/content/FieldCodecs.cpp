@@ -1,5 +1,6 @@
 // Reading and writing field values, the type registry and the load context's messages.
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -135,7 +136,16 @@ bool ReadFloats(const Json& j, float* out, int n, LoadContext& c, const char* wh
         return true;
     }
     static const char* keys[] = {"x", "y", "z", "w"};
-    if (j.is_object() && static_cast<int>(j.size()) <= n) {
+    if (j.is_object()) {
+        // Only the axes this vector has; a stray key is a typo that would silently read nothing.
+        for (auto& [key, value] : j.items()) {
+            bool axis = false;
+            for (int i = 0; i < n; ++i) axis = axis || key == keys[i];
+            if (!axis) {
+                c.Error(std::string("expected ") + what + ", got " + Describe(j));
+                return false;
+            }
+        }
         for (int i = 0; i < n; ++i) {
             if (j.contains(keys[i])) {
                 if (!j[keys[i]].is_number()) {
@@ -317,7 +327,13 @@ EnumNameList gs::MakeEnumNames(const char* names, std::initializer_list<int> val
 
 void gs::ReadEnum(int& out, const Json& j, LoadContext& c, const EnumNameList* names) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                   : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                      j.get<int64_t>() > std::numeric_limits<int>::max())) {
+            c.Error("value out of range: " + Describe(j) + " is not one of the enumeration's values");
+            return;
+        }
+        int v = static_cast<int>(j.get<int64_t>());
         if (names) {
             bool known = false;
             for (auto& [n, x] : *names) known = known || x == v;
@@ -354,9 +370,15 @@ Json gs::WriteEnum(int v, const EnumNameList* names) {
 void gs::ReadRef(Handle& h, const Json& j, LoadContext& c, Object* (*pick)(GameObject&), const char* expected) {
     h = {};
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-    if (j.is_object() && j.contains("$handle") && j["$handle"].is_array() && j["$handle"].size() == 2) {
+    if (j.is_object() && j.contains("$handle")) {
         // A copy of a live object keeps its references to objects outside the copy.
-        h = {j["$handle"][0].get<uint32_t>(), j["$handle"][1].get<uint32_t>()};
+        auto& pair = j["$handle"];
+        auto isPart = [](const Json& v) { return v.is_number_unsigned() && v.get<uint64_t>() <= UINT32_MAX; };
+        if (!pair.is_array() || pair.size() != 2 || !isPart(pair[0]) || !isPart(pair[1])) {
+            c.Error("expected a handle {\"$handle\": [slot, generation]}, got " + Describe(j));
+            return;
+        }
+        h = {pair[0].get<uint32_t>(), pair[1].get<uint32_t>()};
         return;
     }
     if (!j.is_string()) {

@@ -159,19 +159,16 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
         inner.file = prefab->assetPath;
         std::vector<GameObject*> innerCreated;
         go = BuildObject(prefab->root, parent, inner, innerCreated);
-        if (go) {
-            go->scene_ = buildingScene_;
-            ResolveRefs(inner, {}, go);
-        }
+        if (go) ResolveRefs(inner, {}, go);
         created.insert(created.end(), innerCreated.begin(), innerCreated.end());
         for (auto& e : inner.errors) ctx.errors.push_back(e + " (in an instance of it in " + ctx.file + ")");
         if (!go) return nullptr;
-        ctx.objectPath = childPath(j.value("name", go->name));
+        ctx.objectPath = childPath(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : go->name);
     } else {
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
         go = engine_.CreateObject(name, parent);
         go->constructing_ = true;
-        go->scene_ = parent ? parent->gameObject().scene_ : buildingScene_;
+        if (!parent) go->scene_ = buildingScene_;   // a child takes its parent's
         created.push_back(go);
         ctx.objectPath = childPath(name);
     }
@@ -205,7 +202,10 @@ void SceneLoader::ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& 
             std::string first(p.substr(0, slash));
             std::string rest = slash == std::string_view::npos ? "" : std::string(p.substr(slash + 1));
             std::vector<GameObject*> roots = fileRoots;
-            for (auto* g : engine_.RootObjects()) roots.push_back(g);
+            // While a scene file is read, the scene it replaces is on its way out: only kept
+            // objects and the new scene's own count.
+            for (auto* g : engine_.RootObjects())
+                if (!buildingSceneFile_ || g->kept_ || g->constructing_) roots.push_back(g);
             for (auto* g : roots) {
                 if (g->name != first) continue;
                 Transform* t = rest.empty() ? &g->transform() : g->transform().Find(rest);
@@ -265,10 +265,12 @@ bool SceneLoader::BuildScene(const std::string& name, int sceneIndex, std::vecto
         return false;
     }
     buildingScene_ = sceneIndex;
+    buildingSceneFile_ = true;
     std::vector<GameObject*> created;
     for (auto& oj : j["objects"])
         if (auto* go = BuildObject(oj, nullptr, ctx, created)) roots.push_back(go);
     ResolveRefs(ctx, roots, nullptr);
+    buildingSceneFile_ = false;
     if (!ctx.ok()) {
         error.clear();
         for (auto& e : ctx.errors) error += (error.empty() ? "" : "\n") + e;
@@ -302,12 +304,13 @@ GameObject* SceneLoader::InstantiatePrefab(const Prefab& prefab, Transform* pare
     return go;
 }
 
-GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent, std::string& error) {
+GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent, std::string& error,
+                               const Placement* place) {
     SaveContext save;
     save.root = &original;
     Json j = ToJson(original, save);
     Prefab copy{"(copy of " + original.Path() + ")", std::move(j)};
-    return InstantiatePrefab(copy, parent, error);
+    return InstantiatePrefab(copy, parent, error, place);
 }
 
 Json SceneLoader::ToJson(const GameObject& go, SaveContext& ctx) const {

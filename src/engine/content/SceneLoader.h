@@ -25,7 +25,8 @@ public:
     };
     GameObject* InstantiatePrefab(const Prefab& prefab, Transform* parent, std::string& error,
                                   const Placement* place = nullptr);
-    GameObject* Clone(const GameObject& original, Transform* parent, std::string& error);
+    GameObject* Clone(const GameObject& original, Transform* parent, std::string& error,
+                      const Placement* place = nullptr);
 
     // The object tree as data: as files write it (references inside `root` by path).
     Json ToJson(const GameObject& go, SaveContext& ctx) const;
@@ -42,4 +43,5 @@ private:
 
     Engine& engine_;
     int buildingScene_ = 0;
+    bool buildingSceneFile_ = false;   // reading a scene file, not instantiating a template
 };

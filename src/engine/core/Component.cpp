@@ -21,8 +21,6 @@ const TypeInfo& Component::GetType() const { return StaticType(); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
-
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
 
 void Behaviour::SetEnabled(bool value) {

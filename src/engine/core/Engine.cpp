@@ -66,8 +66,11 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
 Engine::~Engine() {
     Shutdown();
     // Tear down the scene with its hooks, so components release what they hold.
-    for (auto& go : objects_)
+    // By index: OnDestroy hooks may still create objects, which grows the list.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
         if (go && !go->transform().parent() && !go->IsDestroyed()) DestroyNow(*go);
+    }
     CompactLists();
     routines_->Clear();
     services_.clear();
@@ -129,12 +132,13 @@ void Engine::Step(float dt) {
     Time::time = static_cast<float>(time_);
     ForEachLive([](Component* c) { c->Update(); });
     routines_->AfterUpdate();
+    for (auto& s : services_) s->AfterUpdate();
     ForEachLive([](Component* c) { c->LateUpdate(); });
     for (auto& s : services_) s->LateFrame();
     for (auto& s : services_) s->Render();
 
     routines_->AtEndOfFrame();
-    ProcessDestroyQueue(false);
+    ProcessDestroyQueue();
     if (requestedScene_ >= 0 || !requestedSceneName_.empty()) {
         int index = requestedScene_;
         std::string name = requestedSceneName_;
@@ -155,11 +159,14 @@ void Engine::Run(float seconds, float dt) {
 
 void Engine::RunStarts() {
     if (startQueue_.empty()) return;
-    auto queue = std::move(startQueue_);
+    starting_.clear();
+    for (Handle h : startQueue_)
+        if (auto* c = static_cast<Component*>(Object::Resolve(h))) starting_.push_back(c);
     startQueue_.clear();
-    std::stable_sort(queue.begin(), queue.end(),
+    std::stable_sort(starting_.begin(), starting_.end(),
                      [](Component* a, Component* b) { return a->creationIndex_ < b->creationIndex_; });
-    for (auto* c : queue) {
+    // Nothing is freed before the end of the frame, so the pointers stay good while Starts run.
+    for (auto* c : starting_) {
         if (c->IsDestroyed() || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
             c->startPending_ = false;   // queued again when it is next enabled
@@ -169,13 +176,14 @@ void Engine::RunStarts() {
         c->startPending_ = false;
         c->Start();
     }
+    starting_.clear();
 }
 
 void Engine::RunFixedSteps(float) {
     double step = Time::fixedDeltaTime;
     if (step <= 0) return;
     int steps = 0;
-    while (fixedTime_ + step <= time_ + 1e-9) {
+    while (fixedTime_ + step <= time_ + kTimeTolerance) {
         if (steps == settings_.maxFixedStepsPerFrame) {
             fixedTime_ = time_;   // too far behind: drop the rest rather than spiral
             break;
@@ -205,10 +213,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     go->scene_ = activeScene_.buildIndex;
     go->listIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
-    if (parent) {
-        go->transform().SetParent(parent, false);
-        go->scene_ = parent->gameObject().scene_;
-    }
+    if (parent) go->transform().SetParent(parent, false);   // takes the parent's scene
     go->UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
     return go;
 }
@@ -219,7 +224,7 @@ void Engine::RunEnable(Component* c) {
     c->OnEnable();
     if (!c->started_ && !c->startPending_) {
         c->startPending_ = true;
-        startQueue_.push_back(c);
+        startQueue_.push_back(c->GetHandle());
     }
 }
 
@@ -240,6 +245,7 @@ void Engine::Activate(GameObject& root) {
         if (!go.activeInHierarchy() || go.IsDestroyed()) return;
         // Index loop: Awake may add components to this very object.
         for (size_t i = 1; i < go.components_.size(); ++i) {
+            if (!go.activeInHierarchy()) break;   // an Awake switched the object off: the rest sleep on
             Component* c = go.components_[i].get();
             if (!c->awakeCalled_) {
                 c->awakeCalled_ = true;
@@ -272,6 +278,12 @@ void Engine::ObjectActiveChanged(GameObject& root, bool nowActive) {
         Activate(root);
         return;
     }
+    DisableSubtree(root, parentActive);
+}
+
+// Marks the subtree inactive under a parent in state `parentActive`, then runs OnDisable for
+// every component that was enabled and stops their routines.
+void Engine::DisableSubtree(GameObject& root, bool parentActive) {
     std::vector<GameObject*> wasActive;
     ForSubtree(root, [&](GameObject& go) {
         if (go.activeInHierarchy()) wasActive.push_back(&go);
@@ -291,44 +303,47 @@ void Engine::ObjectActiveChanged(GameObject& root, bool nowActive) {
 
 void Engine::RequestDestroy(Object* target, float delay) {
     if (!target) return;
-    destroyQueue_.push_back({target->GetHandle(), time_ + std::max(0.0f, delay)});
+    destroyQueue_.push_back({target->GetHandle(), gameTime() + std::max(0.0f, delay)});
 }
 
 void Engine::KeepAcrossLoads(GameObject& go) {
     GameObject& root = go.transform().root()->gameObject();
-    ForSubtree(root, [](GameObject& g) { g.scene_ = -1; });
+    ForSubtree(root, [](GameObject& g) { g.kept_ = true; });
 }
 
 std::vector<GameObject*> Engine::RootObjects(bool includeKept) const {
     std::vector<GameObject*> out;
     for (auto& go : objects_)
-        if (go && !go->IsDestroyed() && !go->transform().parent() && (includeKept || go->scene_ != -1))
+        if (go && !go->IsDestroyed() && !go->transform().parent() && (includeKept || !go->kept_))
             out.push_back(go.get());
     return out;
 }
 
-void Engine::ProcessDestroyQueue(bool all) {
+void Engine::ProcessDestroyQueue() {
     // Hooks run here may ask for more destruction: loop until nothing due is left.
+    std::vector<Handle> due;
     for (;;) {
-        bool any = false;
-        for (size_t i = 0; i < destroyQueue_.size(); ++i) {
-            if (!all && destroyQueue_[i].at > time_ + 1e-9) continue;
-            Handle h = destroyQueue_[i].target;
-            destroyQueue_.erase(destroyQueue_.begin() + static_cast<long>(i));
-            --i;
-            any = true;
+        due.clear();
+        size_t kept = 0;
+        for (auto& p : destroyQueue_) {
+            if (p.at > time_ + kTimeTolerance) destroyQueue_[kept++] = p;
+            else due.push_back(p.target);
+        }
+        destroyQueue_.resize(kept);
+        if (due.empty()) break;
+        for (Handle h : due) {
             Object* o = Object::Resolve(h);
             if (!o || o->destroyRequested_) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
             else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
         }
-        if (!any) break;
     }
 }
 
 void Engine::DestroyNow(GameObject& root) {
     if (root.destroyRequested_) return;
-    if (root.activeInHierarchy()) ObjectActiveChanged(root, false);
+    // The hooks below see the dying objects as inactive.
+    if (root.activeInHierarchy()) DisableSubtree(root, false);
     std::vector<GameObject*> subtree;
     ForSubtree(root, [&](GameObject& go) {
         go.destroyRequested_ = true;
@@ -383,9 +398,6 @@ void Engine::CompactLists() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
-    std::erase_if(startQueue_, [this](Component* c) {
-        return std::find(components_.begin(), components_.end(), c) == components_.end();
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "engine/core/EngineService.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 
 class RoutineScheduler;
 class SceneLoader;
@@ -78,13 +79,22 @@ public:
     void Shutdown();
     bool inFrame() const { return inFrame_; }
 
+    // The clocks in double precision, for everything that waits for a moment: the fixed step's
+    // time inside a fixed step, else the frame's [s].
+    double gameTime() const { return Time::inFixedTimeStep ? fixedTime_ : time_; }
+    double realTime() const { return unscaledTime_; }
+    // Frame times arrive as floats, so their sums fall a little short of the exact moment (fifty
+    // frames of 0.02f end before 1.0); a wait this close to its end counts as over [s].
+    static constexpr double kTimeTolerance = 1e-5;
+
 private:
     friend class SceneLoader;
     void RunStarts();
     void RunEnable(Component* c);
     void RunFixedSteps(float scaledDt);
     template <class F> void ForEachLive(F&& f);
-    void ProcessDestroyQueue(bool all);
+    void ProcessDestroyQueue();
+    void DisableSubtree(GameObject& root, bool parentActive);
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void CompactLists();
@@ -95,7 +105,8 @@ private:
     EngineSettings settings_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;    // creation order; entries nulled on destruction
-    std::vector<Component*> startQueue_;
+    std::vector<Handle> startQueue_;        // enabled, not yet started; handles, as they may die first
+    std::vector<Component*> starting_;      // RunStarts' working list, kept to avoid reallocating
     struct PendingDestroy {
         Handle target;
         double at;   // scaled game time

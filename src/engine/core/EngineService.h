@@ -18,6 +18,7 @@ public:
     virtual void PollInput() {}                 // frame step 1
     virtual void FixedStep(float /*dt*/) {}     // after FixedUpdate and fixed-step routines
     virtual void AfterFixedStep() {}            // contacts are delivered here
+    virtual void AfterUpdate() {}               // after Update and its routines, before LateUpdate
     virtual void LateFrame() {}                 // after LateUpdate
     virtual void Render() {}                    // frame step 6
     virtual void EndFrame() {}                  // after end-of-frame routines and destruction

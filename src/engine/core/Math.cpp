@@ -48,7 +48,11 @@ Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
     if (glm::length(forwardIn) < 1e-6f) return Quaternion(1, 0, 0, 0);
     Vector3 f = glm::normalize(forwardIn);
     Vector3 r = glm::cross(upIn, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vector3(0, 0, 1) == f ? Vector3(1, 0, 0) : Vector3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f) {
+        // Looking along `up`: keep the world's right, as pitching straight up or down does.
+        r = glm::cross(Vector3(0, 1, 0), f);
+        if (glm::length(r) < 1e-6f) r = Vector3(1, 0, 0);
+    }
     r = glm::normalize(r);
     Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);   // columns: right, up, forward

@@ -7,7 +7,12 @@
 
 namespace {
 RoutineScheduler* Scheduler() { return &Engine::Current().routines(); }
-double Now(WaitKind k) { return k == WaitKind::Realtime ? Time::unscaledTime : Time::time; }
+double Now(WaitKind k) {
+    Engine& e = Engine::Current();
+    return k == WaitKind::Realtime ? e.realTime() : e.gameTime();
+}
+// A wait begun between two frames belongs to the frame about to run, so NextFrame resumes in it.
+int64_t WaitFrame() { return Engine::Current().inFrame() ? Time::frameCount : Time::frameCount - 1; }
 } // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -19,20 +24,21 @@ void Routine::promise_type::unhandled_exception() {
 void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     auto& p = h.promise();
     p.kind = kind;
-    p.frame = Time::frameCount;
+    p.frame = WaitFrame();
     p.until = std::move(until);
-    if (kind == WaitKind::Seconds) p.resumeAt = static_cast<double>(Time::time) + value;
-    else if (kind == WaitKind::Realtime) p.resumeAt = static_cast<double>(Time::unscaledTime) + value;
+    if (kind == WaitKind::Seconds || kind == WaitKind::Realtime) p.resumeAt = Now(kind) + value;
 }
 
 bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     auto child = Release();
-    uint32_t id = Scheduler()->StartChild(child, parent.promise());
-    if (!Scheduler()->IsRunning(id)) return false;   // it ended at once: carry on without waiting
     auto& p = parent.promise();
+    uint32_t id = Scheduler()->StartChild(child, p);
+    // Stopped while the child ran (its object switched off, say): suspend so it can be dropped.
+    if (!Scheduler()->IsRunning(p.id)) return true;
+    if (!Scheduler()->IsRunning(id)) return false;   // it ended at once: carry on without waiting
     p.kind = WaitKind::Child;
     p.child = id;
-    p.frame = Time::frameCount;
+    p.frame = WaitFrame();
     return true;
 }
 
@@ -41,10 +47,20 @@ bool IsRoutineRunning(RoutineHandle h) { return Engine::HasCurrent() && Schedule
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
-    for (auto& e : entries_)
-        if (e.handle) e.handle.destroy();
+    auto entries = std::move(entries_);
     entries_.clear();
+    for (auto& e : entries)
+        if (e.handle) e.handle.destroy();
     invokes_.clear();
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(uint32_t id) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint32_t v) { return e.id < v; });
+    return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(uint32_t id) const {
+    return const_cast<RoutineScheduler*>(this)->Find(id);
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
@@ -59,12 +75,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     h.promise().id = id;
     h.promise().owner = owner.GetHandle();
     entries_.push_back({id, owner.GetHandle(), h});
-    // Run at once up to the first wait. entries_ may grow meanwhile, so look it up again.
-    ++depth_;
-    h.resume();
-    --depth_;
-    for (auto& e : entries_)
-        if (e.id == id && h.done()) Finish(e);
+    Run(entries_.size() - 1);   // at once, up to the first wait
     if (depth_ == 0) Compact();
     return {id};
 }
@@ -73,40 +84,78 @@ uint32_t RoutineScheduler::StartChild(Routine::Handle_t child, Routine::promise_
     uint32_t id = nextId_++;
     child.promise().id = id;
     child.promise().owner = parent.owner;
-    entries_.push_back({id, parent.owner, child});
-    ++depth_;
-    child.resume();
-    --depth_;
-    if (child.done())
-        for (auto& e : entries_)
-            if (e.id == id) Finish(e);
+    entries_.push_back({id, parent.owner, child, parent.id});
+    Run(entries_.size() - 1);
     return id;
 }
 
-void RoutineScheduler::Finish(Entry& e) {
+// Resumes the routine at `index` until its next wait or its end.
+void RoutineScheduler::Run(size_t index) {
+    Routine::Handle_t h = entries_[index].handle;
+    entries_[index].running = true;
+    h.promise().kind = WaitKind::None;
+    ++depth_;
+    h.resume();
+    --depth_;
+    Entry& e = entries_[index];   // the list may have grown meanwhile
+    e.running = false;
+    bool ended = h.done();
+    uint32_t id = e.id, parent = e.parent;
+    if (ended || e.dead) {
+        e.dead = true;
+        anyDead_ = true;
+        e.handle = {};
+        h.destroy();
+    } else {
+        e.kind = h.promise().kind;
+    }
+    // A routine waiting on this one goes on at once, not a frame later.
+    if (ended && parent) ResumeParent(parent, id);
+}
+
+void RoutineScheduler::ResumeParent(uint32_t parentId, uint32_t childId) {
+    Entry* p = Find(parentId);
+    if (!p || p->dead || p->running) return;   // running: it started the child and sees the end itself
+    auto& promise = p->handle.promise();
+    if (promise.kind != WaitKind::Child || promise.child != childId) return;
+    size_t index = static_cast<size_t>(p - entries_.data());
+    if (!Object::Resolve(p->owner)) {
+        Finish(index);
+        return;
+    }
+    Run(index);
+}
+
+void RoutineScheduler::Finish(size_t index) {
+    Entry& e = entries_[index];
     if (e.dead) return;
     e.dead = true;
-    if (e.handle) e.handle.destroy();
+    anyDead_ = true;
+    if (e.running) return;   // Run drops it when it suspends
+    Routine::Handle_t h = e.handle;
+    uint32_t child = h.promise().kind == WaitKind::Child ? h.promise().child : 0;
     e.handle = {};
+    h.destroy();
+    // A routine stopped while it awaits another stops that one too.
+    if (child)
+        if (Entry* c = Find(child)) Finish(static_cast<size_t>(c - entries_.data()));
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
-    for (auto& e : entries_)
-        if (e.id == h.id && !e.dead) Finish(e);
+    if (Entry* e = Find(h.id)) Finish(static_cast<size_t>(e - entries_.data()));
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::StopAll(Handle owner) {
-    for (auto& e : entries_)
-        if (e.owner == owner && !e.dead) Finish(e);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].owner == owner && !entries_[i].dead) Finish(i);
     if (depth_ == 0) Compact();
 }
 
 bool RoutineScheduler::IsRunning(uint32_t id) const {
     if (id == 0) return false;
-    for (auto& e : entries_)
-        if (e.id == id) return !e.dead;
-    return false;
+    const Entry* e = Find(id);
+    return e && !e->dead;
 }
 
 int RoutineScheduler::liveCount() const {
@@ -115,89 +164,61 @@ int RoutineScheduler::liveCount() const {
     return n;
 }
 
-bool RoutineScheduler::Ready(const Entry& e, bool fixedPoint, bool endPoint) const {
+bool RoutineScheduler::Ready(const Entry& e, Point point) const {
+    if (point == Point::Fixed) return e.kind == WaitKind::FixedStep;
+    if (point == Point::End) return e.kind == WaitKind::EndOfFrame;
     auto& p = e.handle.promise();
-    if (fixedPoint) return p.kind == WaitKind::FixedStep;
-    if (endPoint) return p.kind == WaitKind::EndOfFrame;
-    switch (p.kind) {
+    switch (e.kind) {
         case WaitKind::NextFrame: return Time::frameCount > p.frame;
         case WaitKind::Seconds:
-        case WaitKind::Realtime: return Time::frameCount > p.frame && Now(p.kind) >= p.resumeAt - 1e-9;
+        case WaitKind::Realtime:
+            return Time::frameCount > p.frame && Now(p.kind) >= p.resumeAt - Engine::kTimeTolerance;
         case WaitKind::Until: return p.until && p.until();
-        case WaitKind::Child: return !IsRunning(p.child);
+        case WaitKind::Child: return !IsRunning(p.child);   // stopped rather than ended
         default: return false;
     }
 }
 
-void RoutineScheduler::Resume(Entry& e) {
-    // The owner may have gone between the check and now.
-    if (!Object::Resolve(e.owner)) {
-        Finish(e);
-        return;
+void RoutineScheduler::RunPass(Point point) {
+    ++depth_;
+    // Only routines waiting before this point resume; waits begun during the pass wait for the next.
+    std::vector<size_t> ready;
+    ready.swap(ready_);
+    ready.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].dead && !entries_[i].running && Ready(entries_[i], point)) ready.push_back(i);
+    for (size_t i : ready) {
+        Entry& e = entries_[i];
+        if (e.dead || e.running) continue;   // stopped by one resumed before it
+        // The owner may have gone between the check and now.
+        if (!Object::Resolve(e.owner)) Finish(i);
+        else Run(i);
     }
-    auto h = e.handle;
-    auto id = e.id;
-    h.promise().kind = WaitKind::None;
-    h.resume();
-    if (h.done())
-        for (auto& x : entries_)
-            if (x.id == id) Finish(x);
-}
-
-static void RunPass(std::vector<uint32_t>& ids, auto&& lookup, auto&& body) {
-    for (auto id : ids)
-        if (auto* e = lookup(id)) body(*e);
+    ready.swap(ready_);
+    --depth_;
 }
 
 void RoutineScheduler::AfterFixedUpdate() {
-    ++depth_;
-    // Only routines waiting before this point resume; new waits wait for the next step.
-    std::vector<uint32_t> ready;
-    for (auto& e : entries_)
-        if (!e.dead && Ready(e, true, false)) ready.push_back(e.id);
-    auto lookup = [this](uint32_t id) -> Entry* {
-        for (auto& e : entries_)
-            if (e.id == id && !e.dead) return &e;
-        return nullptr;
-    };
-    RunPass(ready, lookup, [this](Entry& e) { Resume(e); });
-    --depth_;
+    RunPass(Point::Fixed);
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::AfterUpdate() {
-    ++depth_;
-    std::vector<uint32_t> ready;
-    for (auto& e : entries_)
-        if (!e.dead && Ready(e, false, false)) ready.push_back(e.id);
-    auto lookup = [this](uint32_t id) -> Entry* {
-        for (auto& e : entries_)
-            if (e.id == id && !e.dead) return &e;
-        return nullptr;
-    };
-    RunPass(ready, lookup, [this](Entry& e) { Resume(e); });
-    --depth_;
+    RunPass(Point::Frame);
+    ++depth_;   // an invoked method may start or stop routines: no compaction under RunInvokes
     RunInvokes();
+    --depth_;
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::AtEndOfFrame() {
-    ++depth_;
-    std::vector<uint32_t> ready;
-    for (auto& e : entries_)
-        if (!e.dead && Ready(e, false, true)) ready.push_back(e.id);
-    auto lookup = [this](uint32_t id) -> Entry* {
-        for (auto& e : entries_)
-            if (e.id == id && !e.dead) return &e;
-        return nullptr;
-    };
-    RunPass(ready, lookup, [this](Entry& e) { Resume(e); });
-    --depth_;
+    RunPass(Point::End);
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {
-    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    if (anyDead_) std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    anyDead_ = false;
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
 }
 
@@ -207,7 +228,7 @@ void RoutineScheduler::AddInvoke(Component& owner, std::string_view method, floa
                         "\" callable by name (list it with GS_METHODS)");
         return;
     }
-    invokes_.push_back({owner.GetHandle(), std::string(method), static_cast<double>(Time::time) + delay, repeatRate});
+    invokes_.push_back({owner.GetHandle(), std::string(method), Engine::Current().gameTime() + delay, repeatRate});
 }
 
 void RoutineScheduler::CancelInvokes(Handle owner, std::string_view method) {
@@ -222,9 +243,10 @@ bool RoutineScheduler::IsInvoking(Handle owner, std::string_view method) const {
 }
 
 void RoutineScheduler::RunInvokes() {
-    size_t n = invokes_.size();
+    double now = Engine::Current().gameTime() + Engine::kTimeTolerance;
+    size_t n = invokes_.size();   // calls added by these calls wait for the next frame
     for (size_t k = 0; k < n; ++k) {
-        if (invokes_[k].dead || Time::time + 1e-9 < invokes_[k].at) continue;
+        if (invokes_[k].dead || now < invokes_[k].at) continue;
         auto* owner = static_cast<Component*>(Object::Resolve(invokes_[k].owner));
         if (!owner) {
             invokes_[k].dead = true;

@@ -34,7 +34,10 @@ private:
         uint32_t id;
         Handle owner;
         Routine::Handle_t handle;
+        uint32_t parent = 0;    // the routine waiting for this one to end (co_await), 0 for none
+        WaitKind kind = WaitKind::None;   // its wait, copied out of the frame so a pass need not touch it
         bool dead = false;
+        bool running = false;   // inside resume(): a stop only marks it, its frame goes once it suspends
     };
     struct InvokeEntry {
         Handle owner;
@@ -43,14 +46,24 @@ private:
         float repeatRate;   // < 0: once
         bool dead = false;
     };
-    bool Ready(const Entry& e, bool fixedPoint, bool endPoint) const;
-    void Resume(Entry& e);
-    void Finish(Entry& e);
+    enum class Point { Fixed, Frame, End };
+    bool Ready(const Entry& e, Point point) const;
+    void RunPass(Point point);
+    void Run(size_t index);
+    void ResumeParent(uint32_t parentId, uint32_t childId);
+    void Finish(size_t index);
+    Entry* Find(uint32_t id);
+    const Entry* Find(uint32_t id) const;
     void Compact();
     void RunInvokes();
 
+    // Sorted by id: ids only grow and entries are appended, and compaction keeps the order, so
+    // a lookup by id is a binary search. Entries are only removed at depth 0, so their indices
+    // hold during a pass.
     std::vector<Entry> entries_;
     std::vector<InvokeEntry> invokes_;
+    std::vector<size_t> ready_;   // a pass's working list, kept to avoid reallocating
     uint32_t nextId_ = 1;
+    bool anyDead_ = false;   // something to compact
     int depth_ = 0;   // nesting of resume passes; compaction waits for the outermost
 };

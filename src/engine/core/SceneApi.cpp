@@ -30,8 +30,11 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
-    GameObject* go = Instantiate(original, parent);
-    if (go) go->transform().SetPositionAndRotation(position, rotation);
+    // Placed before its hooks run, as a template's copy is.
+    std::string error;
+    SceneLoader::Placement place{position, rotation};
+    GameObject* go = Engine::Current().loader().Clone(original, parent, error, &place);
+    if (!go) Debug::LogError("Instantiate " + original.Path() + ": " + error);
     return go;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Time.h"
 
+#include <algorithm>
+
 float Time::deltaTime = 0;
 float Time::unscaledDeltaTime = 0;
 float Time::fixedDeltaTime = 0.02f;
@@ -60,5 +62,9 @@ float Random::value() {
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * value();
+    float v = value();
+    // min + (max - min) * 1 can round past max: the ends are returned exactly.
+    if (v >= 1.0f) return maxInclusive;
+    float r = minInclusive + (maxInclusive - minInclusive) * v;
+    return std::clamp(r, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
 }

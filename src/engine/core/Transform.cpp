@@ -112,6 +112,12 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
+void Transform::FollowScene(Transform& t, int scene, bool kept) {
+    t.gameObject().scene_ = scene;
+    t.gameObject().kept_ = kept;
+    for (auto* c : t.children_) FollowScene(*c, scene, kept);
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     // Refuse cycles: an object cannot become a child of its own descendant.
@@ -128,7 +134,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
         // A child follows its parent's scene (a kept parent keeps its children).
-        gameObject().scene_ = parent_->gameObject().scene_;
+        FollowScene(*this, parent_->gameObject().scene_, parent_->gameObject().kept_);
     }
     if (worldPositionStays) {
         if (parent_) {

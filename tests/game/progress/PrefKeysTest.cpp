@@ -29,7 +29,9 @@ TEST(PrefKeys, EveryKeyIsFoundWithItsType) {
                    Case{"Buy", false, PrefType::Int}, Case{"Buy2x", false, PrefType::Int}, Case{"COINS", false, PrefType::Int}}) {
         auto* info = PrefKeys::Find(c.key);
         EXPECT_EQ(info != nullptr, c.known) << c.key;
-        if (info && c.known) EXPECT_EQ(info->type, c.type) << c.key;
+        if (info && c.known) {
+            EXPECT_EQ(info->type, c.type) << c.key;
+        }
     }
 }
 

@@ -1,0 +1,69 @@
+// Reading authored files: JSON with comments, messages that point at the line and column, and
+// paths that stay inside the content folder.
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentFiles.h"
+#include "engine/content/TempContent.h"
+
+namespace {
+class ContentFilesTest : public ::testing::Test {
+protected:
+    ContentFilesTest() { ContentFiles::SetRoot(content.dir()); }
+    ~ContentFilesTest() override { ContentFiles::SetRoot(GS_CONTENT_DIR); }
+    TempContent content;
+};
+
+TEST_F(ContentFilesTest, JsonWithCommentsIsAccepted) {
+    content.Write("data/a.json", R"({
+  // the walker's numbers
+  "health": 60, /* tuned in play */ "speed": 3
+})");
+    Json j;
+    std::string error;
+    ASSERT_TRUE(ContentFiles::ReadJson("data/a.json", j, error)) << error;
+    EXPECT_EQ(j["health"], 60);
+    EXPECT_EQ(j["speed"], 3);
+}
+
+TEST_F(ContentFilesTest, MalformedJsonNamesFileLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    for (const Case& c : {Case{"{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}", "data/bad.json:3:18: not valid JSON"},
+                          Case{"{\"a\": 1,\n \"b\": }", "data/bad.json:2:7: not valid JSON"},
+                          Case{"{\"a\": 1,\n \"b\": 2", "data/bad.json:2:8: not valid JSON"},
+                          Case{"// only a comment\n", "data/bad.json:2:1: not valid JSON"}}) {
+        SCOPED_TRACE(c.text);
+        content.Write("data/bad.json", c.text);
+        Json j;
+        std::string error;
+        EXPECT_FALSE(ContentFiles::ReadJson("data/bad.json", j, error));
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+        EXPECT_NE(error.find("syntax error"), std::string::npos) << error;
+    }
+}
+
+TEST_F(ContentFilesTest, MissingFileIsNamed) {
+    Json j;
+    std::string error;
+    EXPECT_FALSE(ContentFiles::Exists("data/none.json"));
+    EXPECT_FALSE(ContentFiles::ReadJson("data/none.json", j, error));
+    EXPECT_EQ(error, "data/none.json: file not found in " + content.dir());
+}
+
+TEST_F(ContentFilesTest, PathsMustStayInsideTheContentFolder) {
+    content.Write("data/ok.json", "{}");
+    EXPECT_TRUE(ContentFiles::IsSafePath("data/ok.json"));
+    EXPECT_TRUE(ContentFiles::Exists("data/ok.json"));
+    for (const char* bad : {"../secret.json", "data/../../secret.json", "/etc/passwd", "data\\ok.json", "", "..",
+                            "data/.."}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ContentFiles::IsSafePath(bad));
+        EXPECT_FALSE(ContentFiles::Exists(bad));
+        std::string text, error;
+        EXPECT_FALSE(ContentFiles::ReadText(bad, text, error));
+        EXPECT_NE(error.find("not a content path"), std::string::npos) << error;
+    }
+}
+} // namespace
