@@ -261,7 +261,7 @@ GS_ENUM_NAMES(FillMethod, Horizontal, Vertical, Radial360)
 class Image : public Graphic {
 public:
     Asset<Sprite> sprite;                // none: a plain rectangle of `color`
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;   // ("type" names the component in the data)
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
@@ -269,7 +269,7 @@ public:
     bool fillClockwise = true;           // Radial360
     bool preserveAspect = false;         // Simple and Filled: fit the sprite's shape inside the rectangle
     float cornerRadius = 0;              // Sliced: drawn size of the sprite's border [canvas units]; 0 = its own px
-    GS_FIELDS_BASE(Image, Graphic, sprite, type, fillMethod, fillOrigin, fillAmount, fillClockwise, preserveAspect,
+    GS_FIELDS_BASE(Image, Graphic, sprite, imageType, fillMethod, fillOrigin, fillAmount, fillClockwise, preserveAspect,
                    cornerRadius)
 };
 
@@ -348,7 +348,8 @@ public:
 };
 
 // A tap (onClick: down and up on the button), a press (onDown) and a release (onUp). Every
-// finger on the button sends its own press and release.
+// finger on the button sends its own press and release; hiding or disabling a held button
+// sends the releases at once, so a held control never stays held.
 class Button : public Selectable {
 public:
     UIEvent<> onClick;
@@ -358,6 +359,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
+    void OnDisable() override;           // a hidden button releases the fingers holding it
     GS_FIELDS_BASE(Button, Selectable, onClick, onDown, onUp)
 };
 
@@ -456,7 +458,7 @@ GS_ENUM_NAMES(TweenLoop, Restart, Yoyo)
 // goes back to it and plays again.
 class TweenAnimation : public Behaviour {
 public:
-    TweenType type = TweenType::PunchScale;
+    TweenType tweenType = TweenType::PunchScale;
     float duration = 0.5f;               // one play [s, > 0]
     float delay = 0;                     // before each start [s, >= 0]
     TweenEase ease = TweenEase::OutQuad;
@@ -486,7 +488,7 @@ public:
     void OnEnable() override;
     void Update() override;
     GS_METHODS(TweenAnimation, Play, Restart, Pause, Rewind, Complete)
-    GS_FIELDS(TweenAnimation, type, duration, delay, ease, loops, loopType, ignoreTimeScale, autoPlay, moveBy, endScale,
+    GS_FIELDS(TweenAnimation, tweenType, duration, delay, ease, loops, loopType, ignoreTimeScale, autoPlay, moveBy, endScale,
               punch, vibrato, elasticity, rotateBy, startAlpha, endAlpha, endColor, onComplete)
 
     bool captured_ = false, playing_ = false;

@@ -328,7 +328,8 @@ Json SceneLoader::ToJson(const GameObject& go, SaveContext& ctx) const {
         Json cj = Json::object();
         cj["type"] = type.name;
         if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
-        for (auto& [k, v] : type.WriteFields(c.get(), ctx).items()) cj[k] = v;
+        Json fields = type.WriteFields(c.get(), ctx);   // named: items() must not outlive it
+        for (auto& [k, v] : fields.items()) cj[k] = v;
         comps.push_back(std::move(cj));
     }
     if (!comps.empty()) j["components"] = std::move(comps);
@@ -361,7 +362,8 @@ void SceneLoader::DumpObject(const GameObject& go, int depth, std::string& out) 
         const TypeInfo& type = c->GetType();
         out += pad + "  [" + type.name + "]";
         if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->enabled()) out += " (disabled)";
-        for (auto& [k, v] : type.WriteFields(c.get(), ctx).items()) out += " " + k + "=" + v.dump();
+        Json fields = type.WriteFields(c.get(), ctx);
+        for (auto& [k, v] : fields.items()) out += " " + k + "=" + v.dump();
         out += "\n";
     }
     for (auto* child : t.children()) DumpObject(child->gameObject(), depth + 1, out);

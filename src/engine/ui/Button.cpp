@@ -18,3 +18,9 @@ void Button::OnPointerClick(const PointerEventData&) {
     if (!IsInteractable()) return;
     onClick.InvokeFrom(this);
 }
+
+void Button::OnDisable() {
+    int held = pressCount_;
+    Selectable::OnDisable();
+    for (int i = 0; i < held; ++i) onUp.InvokeFrom(this);
+}

@@ -48,7 +48,7 @@ void TweenAnimation::ApplyAlpha(float a) {
 
 void TweenAnimation::Apply(float t) {
     float e = Ease(ease, t);
-    switch (type) {
+    switch (tweenType) {
         case TweenType::Move:
             if (auto* rt = GetComponent<RectTransform>()) rt->anchoredPosition = startPos_ + moveBy * e;
             break;
@@ -138,8 +138,8 @@ void TweenAnimation::Update() {
             return;
         }
         elapsed_ -= delay + len;   // the next play starts with its own delay
-        if (loopType == TweenLoop::Restart && type != TweenType::Rotate) Apply(0);
-        if (type == TweenType::Rotate && loopType == TweenLoop::Restart) {
+        if (loopType == TweenLoop::Restart && tweenType != TweenType::Rotate) Apply(0);
+        if (tweenType == TweenType::Rotate && loopType == TweenLoop::Restart) {
             startRot_ = transform().localRotation();   // keeps turning rather than jumping back
         }
     }

@@ -16,8 +16,8 @@ bool SplitCall(const std::string& s, std::string& type, std::string& method) {
     return true;
 }
 
-void ReadOne(std::vector<UICall>& calls, const Json& j, LoadContext& c, int valueArgs) {
-    UICall call;
+// Reads in place: a "target" reference is filled in later, through a pointer to this call.
+void ReadOne(UICall& call, const Json& j, LoadContext& c, int valueArgs) {
     std::string name;
     if (j.is_string()) {
         name = j.get<std::string>();
@@ -68,7 +68,6 @@ void ReadOne(std::vector<UICall>& calls, const Json& j, LoadContext& c, int valu
             c.Error("GameObject.SetActive takes 1 argument (true or false), got " + std::to_string(given));
             return;
         }
-        calls.push_back(std::move(call));
         return;
     }
     const TypeInfo* type = TypeRegistry::Find(call.typeName);
@@ -86,7 +85,6 @@ void ReadOne(std::vector<UICall>& calls, const Json& j, LoadContext& c, int valu
                 (valueArgs == 1 ? " (plus the event's value when one is missing)" : ""));
         return;
     }
-    calls.push_back(std::move(call));
 }
 
 Component* FindOn(GameObject& go, const TypeInfo& type) {
@@ -118,13 +116,15 @@ void gs::ReadUICalls(std::vector<UICall>& calls, const Json& j, LoadContext& c, 
     calls.clear();
     if (j.is_null()) return;
     bool list = j.is_array() && (j.empty() || !j[0].is_string());
+    // Sized first: pending references point into the list, so it must not grow afterwards.
+    calls.resize(list ? j.size() : 1);
     if (!list) {
-        ReadOne(calls, j, c, valueArgs);
+        ReadOne(calls[0], j, c, valueArgs);
         return;
     }
     for (size_t i = 0; i < j.size(); ++i) {
         LoadContext::FieldScope s(c, "[" + std::to_string(i) + "]");
-        ReadOne(calls, j[i], c, valueArgs);
+        ReadOne(calls[i], j[i], c, valueArgs);
     }
 }
 
@@ -159,7 +159,7 @@ void gs::InvokeUICalls(const std::vector<UICall>& calls, const Json* value, cons
             continue;
         }
         const TypeInfo* type = TypeRegistry::Find(call.typeName);
-        if (!type) continue;   // checked when read
+        if (!type) continue;   // refused when read
         Component* target = Resolve(call, *type, owner);
         if (!target) {
             Debug::LogWarning("UI binding " + call.typeName + "." + call.method + where + ": no " + call.typeName +

@@ -68,7 +68,7 @@ void UIMesh::AddImage(const Image& image, const RectTransform& rt, Color c) {
     Begin(sprite, nullptr);
     UIRect r = rt.rect();
     Vector2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
-    if (image.preserveAspect && image.type != ImageType::Sliced && sprite->width > 0 && sprite->height > 0) {
+    if (image.preserveAspect && image.imageType != ImageType::Sliced && sprite->width > 0 && sprite->height > 0) {
         float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
         Vector2 size = hi - lo, center = (lo + hi) * 0.5f;
         if (size.x / std::max(size.y, 1e-6f) > aspect) size.x = size.y * aspect;
@@ -82,7 +82,7 @@ void UIMesh::AddImage(const Image& image, const RectTransform& rt, Color c) {
         return Vector2(t.x, 1 - t.y);
     };
     Vector4 b = sprite->border;
-    bool sliced = image.type == ImageType::Sliced && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0);
+    bool sliced = image.imageType == ImageType::Sliced && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0);
     if (sliced) {
         float maxB = std::max(std::max(b.x, b.y), std::max(b.z, b.w));
         float unit = image.cornerRadius > 0 ? image.cornerRadius / maxB : 1.0f;   // canvas units per picture px
@@ -101,7 +101,7 @@ void UIMesh::AddImage(const Image& image, const RectTransform& rt, Color c) {
                 Quad(rt, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c);
         return;
     }
-    if (image.type != ImageType::Filled) {
+    if (image.imageType != ImageType::Filled) {
         Quad(rt, lo, hi, uvAt(lo), uvAt(hi), c);
         return;
     }

@@ -64,7 +64,7 @@ public:
 };
 
 class UITest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         EngineSettings s;
         s.services = {"ui"};
