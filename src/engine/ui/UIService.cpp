@@ -58,10 +58,18 @@ UIService::UIService(Engine& engine, Settings settings)
 }
 
 UIService::~UIService() {
-    if (window_ && passId_) window_->RemovePass(passId_);
-    if (watching_) SDL_DelEventWatch(&UIService::Watch, this);
-    renderer_.reset();
+    Shutdown();
     if (current == this) current = nullptr;
+}
+
+void UIService::Shutdown() {
+    if (window_ && passId_) window_->RemovePass(passId_);
+    passId_ = 0;
+    if (watching_) SDL_DelEventWatch(&UIService::Watch, this);
+    watching_ = false;
+    renderer_.reset();
+    window_ = nullptr;
+    shutDown_ = true;
 }
 
 UIService* UIService::Current() { return current; }
@@ -84,7 +92,8 @@ void UIService::SetScreenSize(int width, int height) {
 void UIService::Layout() {
     drawList_.clear();
     const int64_t frame = Time::frameCount;
-    auto canvases = Canvases();   // a handful; sorted copy by drawing order
+    auto& canvases = sortedCanvases_;   // reused: no allocation per frame
+    canvases.assign(Canvases().begin(), Canvases().end());
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const Vector2 screen = screenSize();
@@ -115,8 +124,8 @@ void UIService::Layout() {
         Vector2 lo = -pivot * size, hi = (Vector2(1) - pivot) * size;
         float alpha = 1;
         bool blocks = true;
-        for (auto* g : go.GetComponents<CanvasGroup>())
-            if (g->enabled()) {
+        for (auto& c : go.components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->IsDestroyed()) {
                 alpha *= g->alpha;
                 blocks = blocks && g->blocksRaycasts;
             }
@@ -316,7 +325,7 @@ void UIService::Handle(const Queued& q) {
 // Frame hooks.
 
 void UIService::AttachWindow() {
-    if (window_) return;
+    if (window_ || shutDown_) return;
     window_ = engine_.GetService<WindowService>();
     if (!window_ || !window_->ok()) {
         window_ = nullptr;

@@ -64,6 +64,7 @@ public:
     void LateFrame() override;
     void Render() override;
     void Background(bool inBackground) override;
+    void Shutdown() override;   // lets go of GL while the window's context still exists
 
     // Canvases register while enabled.
     static void AddCanvas(Canvas* c);
@@ -99,6 +100,7 @@ private:
     Settings settings_;
     int screenW_, screenH_;
     std::vector<DrawItem> drawList_;
+    std::vector<Canvas*> sortedCanvases_;
     std::vector<Queued> queue_, work_;
     std::mutex queueMutex_;            // SDL may call its event watch from another thread
     std::array<Pointer, kMaxPointers> pointers_{};
@@ -110,4 +112,5 @@ private:
     int passId_ = 0;
     std::unique_ptr<UIRenderer> renderer_;
     bool textInputOn_ = false;
+    bool shutDown_ = false;
 };
