@@ -132,9 +132,14 @@ void Render(const Voice& v, double freq, double hold, double startSec, int rate,
     size_t first = static_cast<size_t>(startSec * rate);
     if (mix.size() < first + n) mix.resize(first + n, 0.0);
     double phase = 0;
+    // Decided once per voice, not per sample.
+    enum { Sine, Square, Saw, Triangle, Noise } wave = v.wave == "sine" ? Sine : v.wave == "square" ? Square
+                                                      : v.wave == "saw"  ? Saw  : v.wave == "triangle" ? Triangle : Noise;
+    const bool filtered = !v.filter.empty();
     double f0 = freq * std::pow(2.0, v.detune / 1200.0);
     double f1 = v.freqEnd > 0 ? v.freqEnd * std::pow(2.0, v.detune / 1200.0) : f0;
     double sweep = v.sweep > 0 ? v.sweep : std::max(hold, 1e-3);
+    const double logRatio = std::log(f1 / f0);
     Biquad filt;
     double cut1 = v.cutoffEnd > 0 ? v.cutoffEnd : v.cutoff;
     double held = v.sustain;
@@ -148,16 +153,16 @@ void Render(const Voice& v, double freq, double hold, double startSec, int rate,
         else env = v.sustain;
         if (t < hold) held = env;
         else env = v.release > 0 ? held * std::max(0.0, 1 - (t - hold) / v.release) : 0;
-        double k = std::min(t / sweep, 1.0);
-        double f = f0 * std::pow(f1 / f0, k);
-        if (v.vibDepth != 0) f *= std::pow(2.0, v.vibDepth * std::sin(kTwoPi * v.vibRate * t) / 12.0);
+        double f = f0;
+        if (f1 != f0) f = f0 * std::exp(logRatio * std::min(t / sweep, 1.0));
+        if (v.vibDepth != 0) f *= std::exp2(v.vibDepth * std::sin(kTwoPi * v.vibRate * t) / 12.0);
         phase += f / rate;
         phase -= std::floor(phase);
         double s;
-        if (v.wave == "sine") s = std::sin(kTwoPi * phase);
-        else if (v.wave == "square") s = phase < v.duty ? 1 : -1;
-        else if (v.wave == "saw") s = 2 * phase - 1;
-        else if (v.wave == "triangle") s = 4 * std::abs(phase - 0.5) - 1;
+        if (wave == Sine) s = std::sin(kTwoPi * phase);
+        else if (wave == Square) s = phase < v.duty ? 1 : -1;
+        else if (wave == Saw) s = 2 * phase - 1;
+        else if (wave == Triangle) s = 4 * std::abs(phase - 0.5) - 1;
         else {
             seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
             double white = static_cast<double>(seed) / 2147483648.0 - 1.0;
@@ -165,7 +170,7 @@ void Render(const Voice& v, double freq, double hold, double startSec, int rate,
             prevNoise = prevNoise * 0.25 + white * 0.75;
             s = prevNoise;
         }
-        if (!v.filter.empty()) {
+        if (filtered) {
             if (i % 32 == 0) filt.Set(v.filter, v.cutoff * std::pow(cut1 / v.cutoff, std::min(t / std::max(envEnd, 1e-3), 1.0)), v.q, rate);
             s = filt.Run(s);
         }

@@ -1,5 +1,6 @@
 // The gallery drawn for real (GL through SDL's offscreen driver): its title's text shows as
 // text pixels, and a held button is drawn with its pressed look.
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -108,4 +109,40 @@ TEST_F(UIScreenshotTest, AHeldButtonIsDrawnWithItsPressedLook) {
     engine->Step(1.0f / 60);
     p = Shoot("button-released").At(x, y);
     EXPECT_NEAR(p[1], normal[1], 2);
+}
+
+TEST_F(UIScreenshotTest, MouseAndFingerEventsFromTheWindowReachTheButtons) {
+    auto* play = GameObject::Find("Canvas/Widgets/Play")->GetComponent<Button>();
+    auto* toggle = GameObject::Find("Canvas/Widgets/MusicToggle")->GetComponent<Toggle>();
+    UIRect r = RectOf("Canvas/Widgets/Play");
+    // Window coordinates count down from the top.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.windowID = SDL_GetWindowID(window->window());
+    e.button.x = static_cast<int>(r.center().x);
+    e.button.y = static_cast<int>(360 - r.center().y);
+    SDL_PushEvent(&e);
+    engine->Step(1.0f / 60);
+    EXPECT_TRUE(play->isPressed()) << "the mouse press landed on the button";
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    engine->Step(1.0f / 60);
+    EXPECT_FALSE(play->isPressed());
+
+    // A finger tap (positions are fractions of the window, from the top).
+    UIRect t = RectOf("Canvas/Widgets/MusicToggle");
+    bool was = toggle->isOn;
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 77;
+    f.tfinger.x = t.center().x / 640.0f;
+    f.tfinger.y = 1 - t.center().y / 360.0f;
+    SDL_PushEvent(&f);
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    engine->Step(1.0f / 60);
+    EXPECT_NE(toggle->isOn, was);
 }
