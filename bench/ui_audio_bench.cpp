@@ -60,12 +60,12 @@ static void BM_SynthesizeMenuMusic(benchmark::State& state) {
     std::string error;
     ContentFiles::ReadJson("sounds/MainMenu.json", recipe, error);
     std::vector<int16_t> out;
+    int rate = 1;
     for (auto _ : state) {
-        int rate = 0;
         bool seamless = false;
         gs::SynthesizeRecipe(recipe, "sounds/MainMenu.json", out, rate, seamless, error);
     }
-    state.counters["seconds_of_music"] = static_cast<double>(out.size()) / 44100.0;
+    state.counters["seconds_of_music"] = static_cast<double>(out.size()) / rate;
 }
 BENCHMARK(BM_SynthesizeMenuMusic)->Unit(benchmark::kMillisecond);
 

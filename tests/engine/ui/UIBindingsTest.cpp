@@ -37,6 +37,19 @@ TEST_F(UITest, BindingsCallTheirMethodsWithTheirArguments) {
     }
 }
 
+TEST_F(UITest, ListenersAddedByCodeRunAfterTheDataBindings) {
+    Build(ButtonWith(R"("BindProbe.Ping")"));
+    auto* probe = Get<BindProbe>("C/Menu");
+    std::vector<std::string> order;
+    int token = Get<Button>("C/B")->onClick.AddListener([&] { order.push_back("code after " + std::to_string(probe->calls)); });
+    Tap(Center("C/B"));
+    EXPECT_EQ(order, std::vector<std::string>{"code after 1"});
+    Get<Button>("C/B")->onClick.RemoveListener(token);
+    Tap(Center("C/B"));
+    EXPECT_EQ(order.size(), 1u);
+    EXPECT_EQ(probe->calls, 2);
+}
+
 TEST_F(UITest, ABindingShowsAndHidesPanels) {
     GameObject* root = Build(ButtonWith(R"([ { "call": "GameObject.SetActive", "args": [true], "target": "Settings" },
                                              { "call": "GameObject.SetActive", "args": [false], "target": "B" } ])"));
