@@ -23,6 +23,7 @@ public:
     virtual void SetPlacement(int voice, bool spatial, Vector3 position, float minDistance, float maxDistance) = 0;
     virtual void SetListener(Vector3 position, Vector3 forward, Vector3 up) = 0;
     virtual void SetMasterGain(float gain) = 0;
+    virtual float MasterGain() const = 0;
     virtual void Advance(float realSeconds) = 0;   // the silent backend's clock
     virtual void ForgetClip(const AudioClip*) {}
 };

@@ -137,6 +137,11 @@ public:
         alListenerfv(AL_ORIENTATION, o);
     }
     void SetMasterGain(float g) override { alListenerf(AL_GAIN, g); }
+    float MasterGain() const override {
+        ALfloat g = 1;
+        alGetListenerf(AL_GAIN, &g);
+        return g;
+    }
     void Advance(float) override {}
     void ForgetClip(const AudioClip* clip) override {
         auto it = buffers.find(clip);

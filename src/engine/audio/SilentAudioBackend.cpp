@@ -38,7 +38,8 @@ public:
     void SetPitch(int v, float p) override { voices[static_cast<size_t>(v)].pitch = p; }
     void SetPlacement(int, bool, Vector3, float, float) override {}
     void SetListener(Vector3, Vector3, Vector3) override {}
-    void SetMasterGain(float) override {}
+    void SetMasterGain(float g) override { master = g; }
+    float MasterGain() const override { return master; }
     void Advance(float dt) override {
         for (auto& x : voices) {
             if (!x.used || !x.playing || x.paused) continue;
@@ -60,6 +61,7 @@ private:
         float length = 0, time = 0, pitch = 1;
     };
     std::vector<Voice> voices;
+    float master = 1;
 };
 } // namespace
 

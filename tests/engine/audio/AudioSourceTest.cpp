@@ -77,3 +77,13 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenShownAndAMissingServiceIsQuiet) {
     other->SetActive(true);
     EXPECT_TRUE(a->isPlaying());
 }
+
+TEST_F(AudioSourceTest, TheGameIsSilentWhileInTheBackground) {
+    auto& backend = AudioService::Current()->backend();
+    src->Play();
+    engine->SetBackground(true);
+    EXPECT_FLOAT_EQ(backend.MasterGain(), 0);
+    EXPECT_TRUE(src->isPlaying()) << "muted, not stopped";
+    engine->SetBackground(false);
+    EXPECT_FLOAT_EQ(backend.MasterGain(), 1);
+}
