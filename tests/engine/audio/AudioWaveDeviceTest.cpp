@@ -43,17 +43,9 @@ void RecordInChild(const std::string& wav) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-} // namespace
-
-TEST(AudioWaveDevice, ASceneThatPlaysRewardIsHeardOnTheDevice) {
-    if (const char* out = std::getenv(kChildVar)) {
-        RecordInChild(out);
-        return;
-    }
-    std::string wav = (std::filesystem::temp_directory_path() / ("gs-wave-" + std::to_string(getpid()) + ".wav")).string();
-    std::filesystem::remove(wav);
-    std::string filter = "--gtest_filter=AudioWaveDevice.ASceneThatPlaysRewardIsHeardOnTheDevice";
-    std::string var = std::string(kChildVar) + "=" + wav;
+// Runs one test of this binary in a fresh process, without any OpenAL settings of ours.
+int RunChild(const std::string& test, const std::string& var) {
+    std::string filter = "--gtest_filter=" + test;
     std::vector<std::string> envs;
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("ALSOFT_", 0) != 0 && std::string(*e).rfind("GTEST_", 0) != 0) envs.push_back(*e);
@@ -64,10 +56,35 @@ TEST(AudioWaveDevice, ASceneThatPlaysRewardIsHeardOnTheDevice) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the recording run failed";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(AudioWaveDevice, WithoutASoundCardTheGameStillOpensADevice) {
+    if (std::getenv("GS_AUDIO_PROBE_CHILD")) {
+        EngineSettings s;
+        s.services = {"none"};
+        Engine engine(s);
+        engine.AddService(std::make_unique<AudioService>(engine, AudioService::Settings{AudioService::Backend::OpenAL}));
+        // The default device when there is a card; the null driver chosen for us when there is none.
+        EXPECT_TRUE(AudioStatus::deviceOpen()) << AudioStatus::deviceName();
+        return;
+    }
+    EXPECT_EQ(RunChild("AudioWaveDevice.WithoutASoundCardTheGameStillOpensADevice", "GS_AUDIO_PROBE_CHILD=1"), 0);
+}
+
+TEST(AudioWaveDevice, ASceneThatPlaysRewardIsHeardOnTheDevice) {
+    if (const char* out = std::getenv(kChildVar)) {
+        RecordInChild(out);
+        return;
+    }
+    std::string wav = (std::filesystem::temp_directory_path() / ("gs-wave-" + std::to_string(getpid()) + ".wav")).string();
+    std::filesystem::remove(wav);
+    ASSERT_EQ(RunChild("AudioWaveDevice.ASceneThatPlaysRewardIsHeardOnTheDevice", std::string(kChildVar) + "=" + wav), 0)
+        << "the recording run failed";
 
     std::ifstream in(wav, std::ios::binary);
     ASSERT_TRUE(in) << "the wave driver wrote no file " << wav;
