@@ -1,0 +1,103 @@
+#pragma once
+// Draws every enabled camera's view with GL, in rising depth: sky or clear, static batches,
+// the other renderers (culled), blob shadows, transparent surfaces, particles. Sun shadows come
+// from a shadow map at high quality; the 3D picture is drawn at the quality level's resolution
+// scale and stretched to the window.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/StaticBatcher.h"
+#include "platform/Render.h"
+
+class Frustum;
+
+class GlRenderer {
+public:
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int triangles = 0;          // submitted this frame
+        int renderersDrawn = 0;
+        int renderersCulled = 0;
+        int staticBatches = 0;
+        int particles = 0;
+        int pointLights = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    bool Init(std::string& error);
+    void RenderFrame(int width, int height);
+    const Stats& stats() const { return stats_; }
+    // The finished frame in the default framebuffer, top row first, RGBA.
+    static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+private:
+    struct LitUniforms {
+        GLint model, normalMat, viewProj, shadowMat, color, sunDir, sunColor, ambSky, ambGround, camPos, fog, emission,
+            cutoff, edgeWidth, edgeColor, pointCount, pointPos, pointColor, pointDir, fogColor, reflect, unlit,
+            shadowMode, shadowMap, shadowTexel, tex, hasTex;
+    };
+    struct QuadVertex {
+        float position[3];
+        uint8_t color[4];
+        float uv[2];
+    };
+    struct CameraView {
+        const Camera* camera;
+        Matrix4 view, proj, viewProj;
+        Vector3 eye, right, up, forward;
+        float drawDistance;
+    };
+    struct Transparent {
+        const MeshRenderer* renderer;
+        float distance;
+    };
+
+    void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
+    void DrawSky(const CameraView& v);
+    void SetFrameUniforms(const CameraView& v, bool shadowsReady);
+    void DrawRenderer(const MeshRenderer& r, const CameraView& v);
+    void DrawShadowMap(const Camera& camera);
+    void CollectBlobShadows(const CameraView& v, const Frustum& f);
+    void CollectParticles(const CameraView& v, bool additive);
+    void FlushQuads(const CameraView& v, bool additive);
+    void PushQuad(const Vector3& center, const Vector3& ax, const Vector3& ay, const Color& c);
+    GLuint Texture(const std::string& path);
+    void EnsureSceneTarget(int width, int height);
+    void EnsureShadowTarget(int size);
+
+    ShaderProgram lit_, sky_, quad_, depth_;
+    LitUniforms u_{};
+    GLint skyInvViewProj_ = -1, skyCamPos_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
+          skySunColor_ = -1;
+    GLint quadViewProj_ = -1, quadAdditive_ = -1, depthModel_ = -1, depthViewProj_ = -1;
+    GLuint emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    std::vector<QuadVertex> quads_;
+    static constexpr int kMaxQuads = 8192;
+
+    GpuMeshCache meshes_;
+    StaticBatcher batcher_;
+    std::map<std::string, GLuint> textures_;
+    GLuint whiteTexture_ = 0;
+
+    // The scaled 3D picture.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    // The sun's shadow map.
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    Matrix4 shadowMatrix_{1.0f};
+
+    std::vector<MeshRenderer*> visible_;
+    std::vector<Transparent> transparent_;
+    std::vector<const Light*> lights_;
+    Stats stats_;
+    int64_t frame_ = 0;
+};
