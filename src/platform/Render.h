@@ -181,7 +181,7 @@ GS_ENUM_NAMES(LightType, Directional, Point, Spot)
 // light (muzzle flashes, explosions, torches, the flashlight).
 class Light : public Behaviour {
 public:
-    LightType type = LightType::Point;
+    LightType lightType = LightType::Point;   // ("type" in data names the component)
     Color color{1.0f, 0.92f, 0.8f, 1};
     float intensity = 1;          // [>= 0] multiplies the colour
     float range = 10;             // point and spot reach [m, > 0]
@@ -193,7 +193,7 @@ public:
     static const std::vector<Light*>& All();
     static Light* Sun();           // the first enabled directional light, or null
 
-    GS_FIELDS(Light, type, color, intensity, range, spotAngle, shadows)
+    GS_FIELDS(Light, lightType, color, intensity, range, spotAngle, shadows)
 };
 
 // A soft dark disc under a moving object (medium quality shadows).

@@ -10,9 +10,14 @@
 #include "engine/render/ShaderSources.h"
 #include "platform/Debug.h"
 
-FrameTimeOverlay::~FrameTimeOverlay() {
+FrameTimeOverlay::~FrameTimeOverlay() { ReleaseGpu(); }
+
+void FrameTimeOverlay::ReleaseGpu() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    vbo_ = vao_ = 0;
+    program_.Release();
+    ready_ = false;
 }
 
 void FrameTimeOverlay::AddFrame(float milliseconds) {

@@ -17,6 +17,7 @@ public:
     static constexpr float kBudgetMs = 1000.0f / 90.0f;
 
     ~FrameTimeOverlay();
+    void ReleaseGpu();   // while the GL context is still current
     bool visible = false;
 
     void AddFrame(float milliseconds);

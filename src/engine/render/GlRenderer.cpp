@@ -297,7 +297,7 @@ void GlRenderer::SetFrameUniforms(const CameraView& v, bool shadowsReady) {
     lights_.clear();
     Frustum f(v.viewProj);
     for (auto* l : Light::All()) {
-        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        if (l->lightType == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
         Vector3 p = l->transform().position();
         if (!f.Intersects(p - Vector3(l->range), p + Vector3(l->range))) continue;
         lights_.push_back(l);
@@ -312,7 +312,7 @@ void GlRenderer::SetFrameUniforms(const CameraView& v, bool shadowsReady) {
         pos[i] = Vector4(l->transform().position(), l->range);
         col[i] = Vector4(Rgb(l->color, l->intensity), 1);
         Vector3 d = l->transform().rotation() * Vector3(0, 0, 1);
-        float cosHalf = l->type == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad) : -2.0f;
+        float cosHalf = l->lightType == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad) : -2.0f;
         dir[i] = Vector4(d, cosHalf);
     }
     stats_.pointLights = std::max(stats_.pointLights, count);
@@ -342,11 +342,13 @@ void GlRenderer::DrawSky(const CameraView& v) {
     SetVec3(skySunDir_, toSun);
     SetVec3(skySunColor_, sunColor);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -14,6 +14,6 @@ const std::vector<Light*>& Light::All() { return Lights().items(); }
 
 Light* Light::Sun() {
     for (auto* l : Lights().items())
-        if (l->type == LightType::Directional) return l;
+        if (l->lightType == LightType::Directional) return l;
     return nullptr;
 }

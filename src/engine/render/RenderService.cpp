@@ -93,13 +93,20 @@ RenderService::RenderService(Engine& engine) : engine_(engine) {
 }
 
 RenderService::~RenderService() {
-    if (window_) {
-        window_->RemovePass(scenePass_);
-        window_->RemovePass(overlayPass_);
-        window_->RemoveFrameEndHook(frameHook_);
-    }
-    renderer_.reset();
+    ReleaseGpu();
     if (current == this) current = nullptr;
+}
+
+void RenderService::Shutdown() { ReleaseGpu(); }
+
+void RenderService::ReleaseGpu() {
+    if (!window_) return;
+    window_->RemovePass(scenePass_);
+    window_->RemovePass(overlayPass_);
+    window_->RemoveFrameEndHook(frameHook_);
+    renderer_.reset();
+    overlay_.ReleaseGpu();
+    window_ = nullptr;
 }
 
 void RenderService::LateFrame() {

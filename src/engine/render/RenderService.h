@@ -24,6 +24,8 @@ public:
     ~RenderService() override;
     const char* Name() const override { return "render"; }
     void LateFrame() override;
+    // The GL objects go while the window's context still exists.
+    void Shutdown() override;
 
     static RenderService* Current();   // null when no render service runs
     bool hasGpu() const { return renderer_ != nullptr; }
@@ -44,6 +46,7 @@ public:
 
 private:
     void FrameEnd(int width, int height);
+    void ReleaseGpu();
     Engine& engine_;
     WindowService* window_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;

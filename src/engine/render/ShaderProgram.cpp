@@ -30,8 +30,11 @@ GLuint Compile(GLenum type, const char* body, std::string& log) {
 }
 } // namespace
 
-ShaderProgram::~ShaderProgram() {
+ShaderProgram::~ShaderProgram() { Release(); }
+
+void ShaderProgram::Release() {
     if (program_) glDeleteProgram(program_);
+    program_ = 0;
 }
 
 bool ShaderProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {

@@ -17,6 +17,7 @@ public:
     GLuint id() const { return program_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void Use() const { glUseProgram(program_); }
+    void Release();
 
 private:
     GLuint program_ = 0;
