@@ -59,7 +59,7 @@ void CameraBrain::ManualUpdate(float dt) {
         blendElapsed_ += std::max(0.0f, dt);
     }
     const CameraPose& to = best->State();
-    if (blending_ && blendElapsed_ >= blendTime_) blending_ = false;
+    if (blending_ && blendElapsed_ >= blendTime_ - 1e-4f) blending_ = false;   // summed frame times fall a hair short
     if (blending_) {
         float t = Ease(blendStyle_, blendElapsed_ / blendTime_);
         output_.position = from_.position + (to.position - from_.position) * t;
