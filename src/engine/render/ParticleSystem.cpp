@@ -148,11 +148,15 @@ void ParticleSystem::Update() { Simulate(Time::deltaTime); }
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
+    Reserve();   // a changed maxParticles takes effect (allocates only then)
     if (playing_ && emitting_) {
         float d = std::max(duration, 1e-3f);
+        float before = cycleTime_;
         cycleTime_ += dt;
-        emitDebt_ += std::max(0.0f, rateOverTime) * dt;
-        int n = static_cast<int>(emitDebt_);
+        // A one-shot emits only for the part of this step inside its cycle.
+        float emitTime = looping ? dt : std::max(0.0f, std::min(cycleTime_, d) - before);
+        emitDebt_ += std::max(0.0f, rateOverTime) * emitTime;
+        int n = static_cast<int>(emitDebt_ + 1e-3f);   // summed step times fall a hair short
         emitDebt_ -= static_cast<float>(n);
         Emit(n);
         for (;;) {
