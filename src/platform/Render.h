@@ -408,8 +408,9 @@ struct QualityLevel {
     int particleBudget = 500;           // alive particles in all systems together [>= 0]
     float drawDistance = 150;           // objects beyond are not drawn [m, > 0]
     int pixelLightCount = 4;            // point and spot lights lighting a frame [0, 8]
+    bool perPixelLights = false;        // point and spot lights per pixel; else per vertex (cheaper)
     GS_RECORD(QualityLevel, name, resolutionScale, shadows, shadowMapSize, particleBudget, drawDistance,
-              pixelLightCount)
+              pixelLightCount, perPixelLights)
 };
 
 class QualitySettings {

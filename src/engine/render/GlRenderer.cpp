@@ -39,18 +39,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+    // The plain variant is wanted at once; the others on first use.
+    if (!BuildVariant(0, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!quad_.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
     if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
-    const ShaderProgram& p = lit_;
-    u_ = {p.Uniform("uModel"),      p.Uniform("uNormalMat"),  p.Uniform("uViewProj"),   p.Uniform("uShadowMat"),
-          p.Uniform("uColor"),      p.Uniform("uSunDir"),     p.Uniform("uSunColor"),   p.Uniform("uAmbSky"),
-          p.Uniform("uAmbGround"),  p.Uniform("uCamPos"),     p.Uniform("uFog"),        p.Uniform("uEmission"),
-          p.Uniform("uCutoff"),     p.Uniform("uEdgeWidth"),  p.Uniform("uEdgeColor"),  p.Uniform("uPointCount"),
-          p.Uniform("uPointPos"),   p.Uniform("uPointColor"), p.Uniform("uPointDir"),   p.Uniform("uFogColor"),
-          p.Uniform("uReflect"),    p.Uniform("uUnlit"),      p.Uniform("uShadowMode"), p.Uniform("uShadowMap"),
-          p.Uniform("uShadowTexel"), p.Uniform("uTex"),       p.Uniform("uHasTex")};
     skyInvViewProj_ = sky_.Uniform("uInvViewProj");
     skyCamPos_ = sky_.Uniform("uCamPos");
     skyZenith_ = sky_.Uniform("uZenith");
@@ -95,6 +88,65 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
+}
+
+bool GlRenderer::BuildVariant(int bits, std::string& error) {
+    LitVariant& v = lit_[bits];
+    std::string defines;
+    if (bits & kPointLights) defines += "#define POINT_LIGHTS\n";
+    if (bits & kShadows) defines += "#define SHADOWS\n";
+    if (bits & kDissolve) defines += "#define DISSOLVE\n";
+    if (bits & kTexture) defines += "#define TEXTURE\n";
+    v.program = std::make_unique<ShaderProgram>();
+    if (!v.program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error, defines)) {
+        v.program.reset();
+        v.failed = true;
+        return false;
+    }
+    const ShaderProgram& p = *v.program;
+    v.u = {p.Uniform("uModel"),      p.Uniform("uNormalMat"),  p.Uniform("uViewProj"),   p.Uniform("uShadowMat"),
+           p.Uniform("uColor"),      p.Uniform("uSunDir"),     p.Uniform("uSunColor"),   p.Uniform("uAmbSky"),
+           p.Uniform("uAmbGround"),  p.Uniform("uCamPos"),     p.Uniform("uFog"),        p.Uniform("uEmission"),
+           p.Uniform("uCutoff"),     p.Uniform("uEdgeWidth"),  p.Uniform("uEdgeColor"),  p.Uniform("uPointCount"),
+           p.Uniform("uPointPos"),   p.Uniform("uPointColor"), p.Uniform("uPointDir"),   p.Uniform("uFogColor"),
+           p.Uniform("uReflect"),    p.Uniform("uUnlit"),      p.Uniform("uShadowMode"), p.Uniform("uShadowMap"),
+           p.Uniform("uShadowTexel"), p.Uniform("uTex"),       p.Uniform("uHasTex")};
+    return true;
+}
+
+const GlRenderer::LitUniforms* GlRenderer::UseLit(int bits) {
+    LitVariant* v = &lit_[bits];
+    if (!v->program && !v->failed) {
+        std::string error;
+        if (!BuildVariant(bits, error)) Debug::LogError("render: " + error + " (drawing those surfaces plainly)");
+    }
+    if (!v->program) v = &lit_[0];   // the extras are lost, the surface is not
+    v->program->Use();
+    if (v->pass != pass_) {
+        // First use in this camera's pass: give it the shared values.
+        const FrameState& f = frameState_;
+        const LitUniforms& u = v->u;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(f.shadowMat));
+        SetVec3(u.sunDir, f.sunDir);
+        SetVec3(u.sunColor, f.sunColor);
+        SetVec3(u.ambSky, f.ambSky);
+        SetVec3(u.ambGround, f.ambGround);
+        SetVec3(u.camPos, f.camPos);
+        SetVec3(u.fog, f.fog);
+        SetVec3(u.fogColor, f.fogColor);
+        glUniform1i(u.shadowMap, 1);
+        glUniform1i(u.tex, 0);
+        glUniform2f(u.shadowTexel, f.shadowTexel, f.shadowTexel);
+        glUniform1i(u.pointCount, f.pointCount);
+        if (f.pointCount > 0) {
+            glUniform4fv(u.pointPos, f.pointCount, glm::value_ptr(f.pointPos[0]));
+            glUniform4fv(u.pointColor, f.pointCount, glm::value_ptr(f.pointColor[0]));
+            glUniform4fv(u.pointDir, f.pointCount, glm::value_ptr(f.pointDir[0]));
+        }
+        v->pass = pass_;
+    }
+    return &v->u;
 }
 
 GLuint GlRenderer::Texture(const std::string& path) {
@@ -193,6 +245,7 @@ void GlRenderer::RenderFrame(int width, int height) {
         EnsureSceneTarget(fbw, fbh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
         glViewport(0, 0, fbw, fbh);
+        glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -200,7 +253,11 @@ void GlRenderer::RenderFrame(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    for (auto* c : cameras) RenderCamera(*c, fbw, fbh, shadowsReady);
+    firstCamera_ = !scaled;   // a scaled picture was cleared above, the window's screen by the window
+    for (auto* c : cameras) {
+        RenderCamera(*c, fbw, fbh, shadowsReady);
+        firstCamera_ = false;
+    }
 
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
@@ -267,61 +324,53 @@ void GlRenderer::DrawShadowMap(const Camera& camera) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::SetFrameUniforms(const CameraView& v, bool shadowsReady) {
+void GlRenderer::PrepareFrame(const CameraView& v, bool shadowsReady) {
+    ++pass_;
+    FrameState& f = frameState_;
     const Light* sun = Light::Sun();
-    Vector3 toSun(0, 1, 0), sunColor(0);
+    f.sunDir = Vector3(0, 1, 0);
+    f.sunColor = Vector3(0);
     if (sun) {
-        toSun = -(sun->transform().rotation() * Vector3(0, 0, 1));
-        sunColor = Rgb(sun->color, sun->intensity);
+        f.sunDir = -(sun->transform().rotation() * Vector3(0, 0, 1));
+        f.sunColor = Rgb(sun->color, sun->intensity);
     }
-    lit_.Use();
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
-    glUniformMatrix4fv(u_.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    SetVec3(u_.sunDir, toSun);
-    SetVec3(u_.sunColor, sunColor);
-    SetVec3(u_.ambSky, Rgb(RenderSettings::ambientSkyColor, RenderSettings::ambientIntensity));
-    SetVec3(u_.ambGround, Rgb(RenderSettings::ambientGroundColor, RenderSettings::ambientIntensity));
-    SetVec3(u_.camPos, v.eye);
+    f.viewProj = v.viewProj;
+    f.shadowMat = shadowMatrix_;
+    f.ambSky = Rgb(RenderSettings::ambientSkyColor, RenderSettings::ambientIntensity);
+    f.ambGround = Rgb(RenderSettings::ambientGroundColor, RenderSettings::ambientIntensity);
+    f.camPos = v.eye;
     float span = std::max(0.01f, RenderSettings::fogEndDistance - RenderSettings::fogStartDistance);
-    glUniform3f(u_.fog, RenderSettings::fogStartDistance, 1.0f / span, RenderSettings::fog ? 1.0f : 0.0f);
-    SetVec3(u_.fogColor, Rgb(RenderSettings::fogColor));
-    glUniform1i(u_.shadowMode, shadowsReady ? 1 : 0);
-    glUniform1i(u_.shadowMap, 1);
-    glUniform1i(u_.tex, 0);
+    f.fog = Vector3(RenderSettings::fogStartDistance, 1.0f / span, RenderSettings::fog ? 1.0f : 0.0f);
+    f.fogColor = Rgb(RenderSettings::fogColor);
+    f.shadowTexel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsReady ? shadowTex_ : whiteTexture_);
     glActiveTexture(GL_TEXTURE0);
-    if (shadowSize_ > 0) glUniform2f(u_.shadowTexel, 1.0f / static_cast<float>(shadowSize_), 1.0f / static_cast<float>(shadowSize_));
 
     // The nearest few point and spot lights that reach into the view.
     lights_.clear();
-    Frustum f(v.viewProj);
+    Frustum frustum(v.viewProj);
     for (auto* l : Light::All()) {
         if (l->lightType == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
         Vector3 p = l->transform().position();
-        if (!f.Intersects(p - Vector3(l->range), p + Vector3(l->range))) continue;
+        if (!frustum.Intersects(p - Vector3(l->range), p + Vector3(l->range))) continue;
         lights_.push_back(l);
     }
     std::sort(lights_.begin(), lights_.end(), [&](const Light* a, const Light* b) {
         return glm::length(a->transform().position() - v.eye) < glm::length(b->transform().position() - v.eye);
     });
-    int count = std::min(static_cast<int>(lights_.size()), std::min(8, QualitySettings::current().pixelLightCount));
-    Vector4 pos[8], col[8], dir[8];
-    for (int i = 0; i < count; ++i) {
+    f.pointCount = std::min(static_cast<int>(lights_.size()), std::min(8, QualitySettings::current().pixelLightCount));
+    for (int i = 0; i < f.pointCount; ++i) {
         const Light* l = lights_[static_cast<size_t>(i)];
-        pos[i] = Vector4(l->transform().position(), l->range);
-        col[i] = Vector4(Rgb(l->color, l->intensity), 1);
+        f.pointPos[i] = Vector4(l->transform().position(), l->range);
+        f.pointColor[i] = Vector4(Rgb(l->color, l->intensity), 1);
         Vector3 d = l->transform().rotation() * Vector3(0, 0, 1);
         float cosHalf = l->lightType == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad) : -2.0f;
-        dir[i] = Vector4(d, cosHalf);
+        f.pointDir[i] = Vector4(d, cosHalf);
     }
-    stats_.pointLights = std::max(stats_.pointLights, count);
-    glUniform1i(u_.pointCount, count);
-    if (count > 0) {
-        glUniform4fv(u_.pointPos, count, glm::value_ptr(pos[0]));
-        glUniform4fv(u_.pointColor, count, glm::value_ptr(col[0]));
-        glUniform4fv(u_.pointDir, count, glm::value_ptr(dir[0]));
-    }
+    stats_.pointLights = std::max(stats_.pointLights, f.pointCount);
+    bool perPixel = f.pointCount > 0 && QualitySettings::current().perPixelLights;
+    f.bits = (perPixel ? kPointLights : 0) | (shadowsReady ? kShadows : 0);
 }
 
 void GlRenderer::DrawSky(const CameraView& v) {
@@ -341,7 +390,7 @@ void GlRenderer::DrawSky(const CameraView& v) {
     SetVec3(skyGround_, Rgb(RenderSettings::skyGroundColor));
     SetVec3(skySunDir_, toSun);
     SetVec3(skySunColor_, sunColor);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque geometry at the far plane: only pixels nothing covers pay for it.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
@@ -349,36 +398,39 @@ void GlRenderer::DrawSky(const CameraView& v) {
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v) {
+void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView&) {
     static const Material kDefault;
     const Material& m = r.material ? *r.material : kDefault;
     const Mesh* mesh = r.sharedMesh();
     const GpuMesh& g = meshes_.Get(*mesh, frame_);
+    float cutoff = m.GetFloat("_Cutoff");
+    GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
+    int bits = frameState_.bits | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
+    if (m.unlit) bits &= ~(kShadows | kPointLights);
+    const LitUniforms& u = *UseLit(bits);
     const Matrix4& model = r.transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    SetVec3(u_.emission, Rgb(m.emission));
-    glUniform1f(u_.cutoff, m.GetFloat("_Cutoff"));
-    glUniform1f(u_.edgeWidth, m.HasProperty("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : kDefaultEdgeWidth);
-    SetVec3(u_.edgeColor, Rgb(m.dissolveEdgeColor));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    SetVec3(u.emission, Rgb(m.emission));
+    if (bits & kDissolve) {
+        glUniform1f(u.cutoff, cutoff);
+        glUniform1f(u.edgeWidth, m.HasProperty("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : kDefaultEdgeWidth);
+        SetVec3(u.edgeColor, Rgb(m.dissolveEdgeColor));
+    }
     float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : kDefaultGlossiness;
-    SetVec3(u_.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * gloss));
-    glUniform1f(u_.unlit, m.unlit ? 1.0f : 0.0f);
-    GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
-    glUniform1f(u_.hasTex, tex ? 1.0f : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+    SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * gloss));
+    glUniform1f(u.unlit, m.unlit ? 1.0f : 0.0f);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     if (m.doubleSided) glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
     stats_.triangles += mesh->triangleCount();
-    (void)v;
 }
 
 void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady) {
@@ -403,7 +455,10 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Skybox:
+            // The window has just cleared the whole screen; the first camera need not again.
+            if (!firstCamera_) glClear(GL_DEPTH_BUFFER_BIT);
+            break;
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -411,31 +466,13 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
         case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
-    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);
-
-    SetFrameUniforms(v, shadowsReady);
+    PrepareFrame(v, shadowsReady);
     Frustum frustum(v.viewProj);
-    // Static geometry first: few large draws that fill the depth buffer.
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(Matrix4(1.0f)));
-    glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-    glUniform4f(u_.color, 1, 1, 1, 1);
-    SetVec3(u_.emission, Vector3(0));
-    glUniform1f(u_.cutoff, 0);
-    glUniform1f(u_.unlit, 0);
-    glUniform1f(u_.hasTex, 0);
-    SetVec3(u_.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness));
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    for (auto& b : batcher_.batches()) {
-        if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
-            !VisibilityCuller::Visible(frustum, v.eye, v.drawDistance, b.min, b.max))
-            continue;
-        glBindVertexArray(b.mesh.vao);
-        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += b.triangles;
-    }
-
     VisibilityCuller::Collect(camera, visible_);
+    // Near things first, so the depth test spares the pixels they hide.
+    std::sort(visible_.begin(), visible_.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+        return glm::length(a->transform().position() - v.eye) < glm::length(b->transform().position() - v.eye);
+    });
     int inMask = 0;
     for (auto* r : MeshRenderer::All())
         if (VisibilityCuller::InMask(camera.cullingMask, r->gameObject().layer) && !batcher_.IsBatched(r)) ++inMask;
@@ -457,10 +494,29 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     stats_.renderersDrawn += drawn;
     stats_.renderersCulled += std::max(0, inMask - drawn);
 
+    // Static geometry: few large draws, baked in world space with their colours.
+    const LitUniforms& u = *UseLit(frameState_.bits);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(Matrix4(1.0f)));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+    glUniform4f(u.color, 1, 1, 1, 1);
+    SetVec3(u.emission, Vector3(0));
+    glUniform1f(u.unlit, 0);
+    SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness));
+    for (auto& b : batcher_.batches()) {
+        if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
+            !VisibilityCuller::Visible(frustum, v.eye, v.drawDistance, b.min, b.max))
+            continue;
+        glBindVertexArray(b.mesh.vao);
+        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += b.triangles;
+    }
+
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);
+
     if (QualitySettings::current().shadows == ShadowQuality::Blob) {
         CollectBlobShadows(v, frustum);
         FlushQuads(v, false);
-        lit_.Use();
     }
 
     if (!transparent_.empty()) {

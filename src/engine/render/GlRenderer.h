@@ -60,9 +60,29 @@ private:
         float distance;
     };
 
+    // Shader variants: which per-pixel extras a draw needs.
+    enum VariantBits { kPointLights = 1, kShadows = 2, kDissolve = 4, kTexture = 8, kVariantCount = 16 };
+    struct LitVariant {
+        std::unique_ptr<ShaderProgram> program;
+        LitUniforms u{};
+        int64_t pass = -1;   // the camera pass whose frame uniforms it holds
+        bool failed = false;
+    };
+    // What every lit draw of one camera shares.
+    struct FrameState {
+        Matrix4 viewProj{1.0f}, shadowMat{1.0f};
+        Vector3 sunDir{0, 1, 0}, sunColor{0}, ambSky{0}, ambGround{0}, camPos{0}, fog{0}, fogColor{0}, reflect{0};
+        float shadowTexel = 0;
+        int pointCount = 0;
+        Vector4 pointPos[8], pointColor[8], pointDir[8];
+        int bits = 0;   // kPointLights and kShadows as this camera needs them
+    };
+    bool BuildVariant(int bits, std::string& error);
+    const LitUniforms* UseLit(int bits);
+
     void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
     void DrawSky(const CameraView& v);
-    void SetFrameUniforms(const CameraView& v, bool shadowsReady);
+    void PrepareFrame(const CameraView& v, bool shadowsReady);
     void DrawRenderer(const MeshRenderer& r, const CameraView& v);
     void DrawShadowMap(const Camera& camera);
     void CollectBlobShadows(const CameraView& v, const Frustum& f);
@@ -73,8 +93,10 @@ private:
     void EnsureSceneTarget(int width, int height);
     void EnsureShadowTarget(int size);
 
-    ShaderProgram lit_, sky_, quad_, depth_;
-    LitUniforms u_{};
+    LitVariant lit_[kVariantCount];
+    FrameState frameState_;
+    int64_t pass_ = 0;
+    ShaderProgram sky_, quad_, depth_;
     GLint skyInvViewProj_ = -1, skyCamPos_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
           skySunColor_ = -1;
     GLint quadViewProj_ = -1, quadAdditive_ = -1, depthModel_ = -1, depthViewProj_ = -1;
@@ -100,4 +122,5 @@ private:
     std::vector<const Light*> lights_;
     Stats stats_;
     int64_t frame_ = 0;
+    bool firstCamera_ = false;
 };

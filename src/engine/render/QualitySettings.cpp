@@ -4,9 +4,9 @@
 
 namespace {
 std::vector<QualityLevel> DefaultLevels() {
-    QualityLevel low{"Low", 0.75f, ShadowQuality::None, 512, 150, 70, 2};
-    QualityLevel medium{"Medium", 1.0f, ShadowQuality::Blob, 1024, 400, 120, 4};
-    QualityLevel high{"High", 1.0f, ShadowQuality::ShadowMap, 1024, 1000, 200, 8};
+    QualityLevel low{"Low", 0.75f, ShadowQuality::None, 512, 150, 70, 2, false};
+    QualityLevel medium{"Medium", 1.0f, ShadowQuality::Blob, 1024, 400, 120, 4, false};
+    QualityLevel high{"High", 1.0f, ShadowQuality::ShadowMap, 1024, 1000, 200, 8, true};
     return {low, medium, high};
 }
 struct State {

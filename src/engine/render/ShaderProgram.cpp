@@ -10,10 +10,10 @@ const char* Header() {
                                  : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint Compile(GLenum type, const char* body, std::string& log) {
+GLuint Compile(GLenum type, const char* body, const std::string& defines, std::string& log) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {Header(), body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {Header(), defines.c_str(), body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -37,14 +37,15 @@ void ShaderProgram::Release() {
     program_ = 0;
 }
 
-bool ShaderProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error) {
+bool ShaderProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+                          const std::string& defines) {
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, defines, log);
     if (!vs) {
         error = std::string("shader ") + name + ", vertex stage: " + log;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, defines, log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string("shader ") + name + ", fragment stage: " + log;

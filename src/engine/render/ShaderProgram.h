@@ -13,7 +13,9 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // False with the compiler's message in `error`, naming `name`.
-    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error);
+    // `defines` is inserted after the version line ("#define SHADOWS\n").
+    bool Build(const char* name, const char* vertexBody, const char* fragmentBody, std::string& error,
+               const std::string& defines = {});
     GLuint id() const { return program_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     void Use() const { glUseProgram(program_); }

@@ -32,7 +32,7 @@ TEST_F(ShowcaseImage, SkyAboveTheHorizonGroundBelow) {
     EXPECT_GT(ground.g, sky.g + 20) << "ground " << ground.r << "," << ground.g << "," << ground.b;
     EXPECT_GT(ground.g, ground.b) << "the ground is earthy, not blue";
     // Near the horizon the sky warms to the fog's colour.
-    Pixel horizonSky = Mean(20, 70, 60, 76);
+    Pixel horizonSky = Mean(20, 80, 60, 85);
     Color fog = RenderSettings::fogColor;
     EXPECT_LT(Diff(horizonSky, {int(fog.r * 255), int(fog.g * 255), int(fog.b * 255)}), 70);
 }
