@@ -114,7 +114,7 @@ bool GlRenderer::BuildVariant(int bits, std::string& error) {
     return true;
 }
 
-const GlRenderer::LitUniforms* GlRenderer::UseLit(int bits) {
+GlRenderer::LitVariant& GlRenderer::UseLit(int bits) {
     LitVariant* v = &lit_[bits];
     if (!v->program && !v->failed) {
         std::string error;
@@ -138,15 +138,37 @@ const GlRenderer::LitUniforms* GlRenderer::UseLit(int bits) {
         glUniform1i(u.shadowMap, 1);
         glUniform1i(u.tex, 0);
         glUniform2f(u.shadowTexel, f.shadowTexel, f.shadowTexel);
-        glUniform1i(u.pointCount, f.pointCount);
-        if (f.pointCount > 0) {
-            glUniform4fv(u.pointPos, f.pointCount, glm::value_ptr(f.pointPos[0]));
-            glUniform4fv(u.pointColor, f.pointCount, glm::value_ptr(f.pointColor[0]));
-            glUniform4fv(u.pointDir, f.pointCount, glm::value_ptr(f.pointDir[0]));
-        }
+        glUniform1i(u.pointCount, 0);
+        v->lightMask = 0;
         v->pass = pass_;
     }
-    return &v->u;
+    return *v;
+}
+
+void GlRenderer::ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max) {
+    const FrameState& f = frameState_;
+    unsigned mask = 0;
+    for (int i = 0; i < f.pointCount; ++i) {
+        Vector3 c(f.pointPos[i]);
+        if (glm::length(glm::clamp(c, min, max) - c) < f.pointPos[i].w) mask |= 1u << i;
+    }
+    if (mask == v.lightMask) return;
+    v.lightMask = mask;
+    Vector4 pos[8], col[8], dir[8];
+    int n = 0;
+    for (int i = 0; i < f.pointCount; ++i)
+        if (mask & (1u << i)) {
+            pos[n] = f.pointPos[i];
+            col[n] = f.pointColor[i];
+            dir[n] = f.pointDir[i];
+            ++n;
+        }
+    glUniform1i(v.u.pointCount, n);
+    if (n > 0) {
+        glUniform4fv(v.u.pointPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(v.u.pointColor, n, glm::value_ptr(col[0]));
+        glUniform4fv(v.u.pointDir, n, glm::value_ptr(dir[0]));
+    }
 }
 
 GLuint GlRenderer::Texture(const std::string& path) {
@@ -409,7 +431,11 @@ void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView&) {
     GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
     int bits = frameState_.bits | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
     if (m.unlit) bits &= ~(kShadows | kPointLights);
-    const LitUniforms& u = *UseLit(bits);
+    LitVariant& variant = UseLit(bits);
+    const LitUniforms& u = variant.u;
+    Vector3 lo, hi;
+    r.GetWorldBounds(lo, hi);
+    ApplyLights(variant, lo, hi);
     const Matrix4& model = r.transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -495,7 +521,8 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     stats_.renderersCulled += std::max(0, inMask - drawn);
 
     // Static geometry: few large draws, baked in world space with their colours.
-    const LitUniforms& u = *UseLit(frameState_.bits);
+    LitVariant& batchVariant = UseLit(frameState_.bits);
+    const LitUniforms& u = batchVariant.u;
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(Matrix4(1.0f)));
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
     glUniform4f(u.color, 1, 1, 1, 1);
@@ -506,6 +533,7 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
         if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
             !VisibilityCuller::Visible(frustum, v.eye, v.drawDistance, b.min, b.max))
             continue;
+        ApplyLights(batchVariant, b.min, b.max);
         glBindVertexArray(b.mesh.vao);
         glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -66,6 +66,7 @@ private:
         std::unique_ptr<ShaderProgram> program;
         LitUniforms u{};
         int64_t pass = -1;   // the camera pass whose frame uniforms it holds
+        unsigned lightMask = ~0u;   // which of the frame's lights it was last given
         bool failed = false;
     };
     // What every lit draw of one camera shares.
@@ -78,7 +79,9 @@ private:
         int bits = 0;   // kPointLights and kShadows as this camera needs them
     };
     bool BuildVariant(int bits, std::string& error);
-    const LitUniforms* UseLit(int bits);
+    LitVariant& UseLit(int bits);
+    // Gives the draw only the lights whose reach overlaps its box.
+    void ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max);
 
     void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
     void DrawSky(const CameraView& v);
