@@ -425,6 +425,7 @@ public:
     static void SetLevels(std::vector<QualityLevel> levels);
     static void ResetToDefaults();   // "Low", "Medium", "High"; level 1
     static constexpr int kDefaultLevel = 1;
+    static Event<int> changed;       // raised with the new level when it changes
 };
 
 // Screenshots of the presented frame.

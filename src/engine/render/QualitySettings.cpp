@@ -40,8 +40,12 @@ void QualitySettings::SetQualityLevel(int index, bool) {
                           std::to_string(S().levels.size()) + "); keeping level " + std::to_string(S().index));
         return;
     }
+    if (S().index == index) return;
     S().index = index;
+    changed.Invoke(index);
 }
+
+Event<int> QualitySettings::changed;
 
 void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
     if (levels.empty()) {

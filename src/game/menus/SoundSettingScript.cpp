@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/Prefs.h"
-#include "platform/Quality.h"
+#include "platform/Render.h"
 
 float SoundSettingScript::ToDecibels(float v) { return 20.0f * std::log10(v); }
 

@@ -5,7 +5,7 @@
 #include "UITestSupport.h"
 #include "game/menus/SoundSettingScript.h"
 #include "platform/Prefs.h"
-#include "platform/Quality.h"
+#include "platform/Render.h"
 
 class UIGalleryTest : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "game/menus/SoundSettingScript.h"
 #include "platform/Prefs.h"
-#include "platform/Quality.h"
+#include "platform/Render.h"
 
 namespace {
 const char* kScreen = R"({ "name": "Settings", "components": [ { "type": "Canvas" },
