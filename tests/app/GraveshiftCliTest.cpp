@@ -96,7 +96,7 @@ TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {
 
 TEST_F(GraveshiftCli, ScreenshotOfTheLastFrameOffscreen) {
     std::string png = dir + "/shot.png";
-    ProcessRun r = Exec("--scene showcase --frames 5 --width 320 --height 180 --screenshot " + png + " --data-dir " + dir,
+    ProcessRun r = Exec("--scene showcase --frames 5 --width 320 --height 240 --screenshot " + png + " --data-dir " + dir,
                         "SDL_VIDEODRIVER=offscreen ");
     EXPECT_EQ(r.code, 0) << r.output;
     std::ifstream f(png, std::ios::binary);
