@@ -18,6 +18,7 @@
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
+#include "platform/Prefs.h"
 #include "platform/Render.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -85,7 +86,7 @@ int RunWindowed(Engine& engine, const Options& o) {
         engine.Step(dt);
         ++frame;
         // Hold the target frame rate; in the background, idle at a few frames a second.
-        int fps = Application::isFocused ? Application::targetFrameRate : 5;
+        int fps = Application::isFocused ? Application::EffectiveFrameRate() : 5;
         if (fps > 0) {
             auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);
@@ -178,7 +179,8 @@ int RunGame(int argc, char** argv) {
     WindowService::launchSettings.fullscreen = o.fullscreen;
     WindowService::launchSettings.vsync = !o.noVsync;
     Engine engine(settings);
-    if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);   // after the renderer set its levels up
+    if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
+    Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
         if (auto* r = engine.GetService<RenderService>()) r->overlay().visible = true;
     if (startClock) DeviceClock::StartAt(*startClock);   // runs on from there with the engine's clock
