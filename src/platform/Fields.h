@@ -371,7 +371,7 @@ public:
 
 // A component that inherits the fields of another component.
 #define GS_FIELDS_BASE(T, Base, ...)                                                             \
-    GS_TYPE_BODY(T, true, &Base::StaticType(), &::gs::UpCast<T, Base>, __VA_ARGS__)             \
+    GS_TYPE_BODY(T, true, &Base::StaticType(), (&::gs::UpCast<T, Base>), __VA_ARGS__)             \
     const ::TypeInfo& GetType() const override { return StaticType(); }
 
 // A plain data record (level data, catalogues): fields with defaults, nested in JSON objects.
