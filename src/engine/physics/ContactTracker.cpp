@@ -104,7 +104,8 @@ void ContactTracker::Update(PhysicsWorld& world, btCollisionDispatcher& dispatch
     }
     live_.swap(next_);
 
-    for (const Event& e : events_) Deliver(world, e);
+    for (delivering_ = 0; delivering_ < events_.size(); ++delivering_) Deliver(world, events_[delivering_]);
+    delivering_ = SIZE_MAX;
 }
 
 void ContactTracker::Deliver(PhysicsWorld& world, const Event& e) {
@@ -174,13 +175,7 @@ void ContactTracker::FillCollision(PhysicsWorld& world, Collider& self, Collider
     }
     if (c.contacts.empty()) return;
     Vector3 at = c.contacts[0].point;
-    auto velocityAt = [&](Rigidbody* rb) {
-        btRigidBody* b = world.LiveBody(rb);
-        if (!b) return Vector3(0);
-        btVector3 rel = btVector3(at.x, at.y, at.z) - b->getCenterOfMassPosition();
-        return ToVec(b->getVelocityInLocalPoint(rel));
-    };
-    c.relativeVelocity = velocityAt(c.rigidbody) - velocityAt(world.AttachedBody(self));
+    c.relativeVelocity = world.PointVelocity(c.rigidbody, at) - world.PointVelocity(world.AttachedBody(self), at);
 }
 
 void ContactTracker::EndPairsOf(PhysicsWorld& world, Collider& leaving) {
@@ -194,6 +189,12 @@ void ContactTracker::EndPairsOf(PhysicsWorld& world, Collider& leaving) {
     std::vector<PairKey> ends;
     ends.swap(ending_);
     for (auto& k : ends) {
+        // A pair that began this step but whose Enter has not gone out yet ends unheard.
+        if (delivering_ != SIZE_MAX) {
+            auto it = std::lower_bound(events_.begin() + static_cast<long>(delivering_) + 1, events_.end(), k,
+                                       [](const Event& e, const PairKey& key) { return KeyLess(e.key, key); });
+            if (it != events_.end() && it->key == k && it->kind == Kind::Enter) continue;
+        }
         Event e{k, Kind::Exit, 0, 0};
         Deliver(world, e);
     }

@@ -53,5 +53,6 @@ private:
     std::vector<Point> points_;     // this step's contact points, sorted by pair
     std::vector<Event> events_;
     std::vector<PairKey> ending_;
+    size_t delivering_ = SIZE_MAX;  // index into events_ while Update calls hooks
     Collision collision_;           // reused for every collision call
 };

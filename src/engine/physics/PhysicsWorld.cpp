@@ -176,6 +176,15 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& c) const {
     return b >= 0 ? bodies_[static_cast<size_t>(b)]->rb : nullptr;
 }
 
+Vector3 PhysicsWorld::PointVelocity(const Rigidbody* rb, const Vector3& at) const {
+    btRigidBody* body = LiveBody(rb);
+    if (!body) return Vector3(0);
+    const BodySlot& b = *bodies_[static_cast<size_t>(rb->slot_)];
+    btVector3 v = b.isKinematic ? body->getLinearVelocity() : b.velocityBefore;
+    btVector3 w = b.isKinematic ? body->getAngularVelocity() : b.angularBefore;
+    return ToVec(v + w.cross(ToBt(at) - body->getCenterOfMassPosition()));
+}
+
 btRigidBody* PhysicsWorld::BodyOf(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(bodies_.size()) || !bodies_[static_cast<size_t>(slot)]) return nullptr;
     return bodies_[static_cast<size_t>(slot)]->body.get();
@@ -782,6 +791,11 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     SyncBodies(true);
     SyncColliders();
+    for (auto& b : bodies_)
+        if (b) {
+            b->velocityBefore = b->body->getLinearVelocity();
+            b->angularBefore = b->body->getAngularVelocity();
+        }
     world_->stepSimulation(dt, 0);
     WriteBack();
     // A static collider that moved into a sleeping body wakes it.

@@ -98,12 +98,16 @@ public:
         bool warnedMass = false;
         // Gathered until the step.
         btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};
+        btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};   // entering the last step
         bool hasMovePosition = false, hasMoveRotation = false;
         Vector3 movePosition{0, 0, 0};
         Quaternion moveRotation{1, 0, 0, 0};
     };
     const ColliderSlot* colliderSlot(int slot) const { return colliders_[static_cast<size_t>(slot)].get(); }
     btRigidBody* LiveBody(const Rigidbody* rb) const { return rb ? BodyOf(rb->slot_) : nullptr; }
+    // A body's velocity at a point as the last step began (kinematic ones: during it), which is
+    // what an impact is measured by; zero without a body.
+    Vector3 PointVelocity(const Rigidbody* rb, const Vector3& at) const;
     Collider* ColliderOfShape(const btCollisionShape* shape) const;
     // Which collider a contact point or query result refers to (child index for bodies).
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
