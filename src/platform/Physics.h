@@ -194,8 +194,10 @@ public:
 
     // Call after changing the data of an enabled collider.
     void MarkDataChanged() { ++revision_; }
-    // Every triangle in object space (vertices, then primitives).
-    void GetTriangles(std::vector<Vector3>& outVertices, std::vector<int>& outIndices) const;
+    // Every triangle in object space (vertices, then primitives). With `solids`, also the runs
+    // of triangles (first, count) that close a convex solid: the Box, Ramp and Cylinder parts.
+    void GetTriangles(std::vector<Vector3>& outVertices, std::vector<int>& outIndices,
+                      std::vector<std::pair<int, int>>* solids = nullptr) const;
     ShapeKey shapeKey() const override { return {{}, {}, 0, 0, 0, revision_}; }
 
     GS_FIELDS_BASE(MeshCollider, Collider, vertices, indices, primitives)

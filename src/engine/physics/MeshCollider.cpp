@@ -77,8 +77,15 @@ void AddPrimitive(const MeshPrimitive& p, std::vector<Vector3>& verts, std::vect
 }
 } // namespace
 
-void MeshCollider::GetTriangles(std::vector<Vector3>& outVertices, std::vector<int>& outIndices) const {
+void MeshCollider::GetTriangles(std::vector<Vector3>& outVertices, std::vector<int>& outIndices,
+                                std::vector<std::pair<int, int>>* solids) const {
     outVertices = vertices;
     outIndices = indices;
-    for (auto& p : primitives) AddPrimitive(p, outVertices, outIndices);
+    if (solids) solids->clear();
+    for (auto& p : primitives) {
+        int first = static_cast<int>(outIndices.size() / 3);
+        AddPrimitive(p, outVertices, outIndices);
+        int count = static_cast<int>(outIndices.size() / 3) - first;
+        if (solids && p.shape != MeshPrimitiveShape::Quad && count > 0) solids->emplace_back(first, count);
+    }
 }
