@@ -168,8 +168,10 @@ int Physics::ParticleContacts(std::span<const ParticleMove> moves, float radius,
 int Physics::SendParticleCollisions(GameObject& system, std::span<const ParticleMove> moves, float radius, int layerMask,
                                     std::span<ParticleContact> contacts) {
     int n = ParticleContacts(moves, radius, layerMask, contacts);
-    // Each hit object once, in the order of first contact; by handle, since a hook may destroy things.
-    std::vector<Ref<GameObject>> hitObjects;
+    // Each hit object once, in the order of first contact; by handle, since a hook may destroy
+    // things. The list is kept between calls: particle systems call this every step.
+    static std::vector<Ref<GameObject>> hitObjects;
+    hitObjects.clear();
     for (int i = 0; i < n; ++i) {
         Ref<GameObject> r(contacts[static_cast<size_t>(i)].collider->gameObject());
         if (std::find(hitObjects.begin(), hitObjects.end(), r) == hitObjects.end()) hitObjects.push_back(r);

@@ -3,6 +3,7 @@
 
 #include "engine/physics/PhysicsTestScene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "platform/Navigation.h"
 
 namespace {
 // A content folder of its own, with short files written by the test.
@@ -158,5 +159,25 @@ TEST(PhysicsData, ParticlesMeetSolidsAndBothSidesHearOfItOncePerCall) {
     ParticleContact one[1];
     Physics::SendParticleCollisions(*flames, moves, 0, Physics::AllLayers, one);
     EXPECT_EQ(system->heard.size(), 3u) << "only as many contacts as the buffer holds";
+}
+} // namespace
+
+namespace {
+// The shipped testbed loads and behaves: crates settle, walkers get round the wall.
+TEST(PhysicsData, TheTestbedSceneRuns) {
+    LogCapture log;
+    EngineSettings s;
+    s.services = {"physics", "nav"};
+    Engine engine(s);
+    ASSERT_TRUE(engine.LoadSceneNow("physics_testbed")) << engine.lastLoadError();
+    for (auto* name : {"Walkers/W1", "Walkers/W2", "Walkers/W3"})
+        GameObject::Find(name)->GetComponent<NavMeshAgent>()->SetDestination({16, 0, -16});
+    for (int i = 0; i < 600; ++i) engine.Step(0.02f);
+    EXPECT_NEAR(GameObject::Find("Crates/Crate1")->transform().position().y, 0.5f, 0.05f);
+    for (auto* name : {"Walkers/W1", "Walkers/W2", "Walkers/W3"}) {
+        Vector3 p = GameObject::Find(name)->transform().position();
+        EXPECT_LT(glm::length(Vector2(p.x - 16, p.z + 16)), 1.5f) << name;
+    }
+    for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 } // namespace

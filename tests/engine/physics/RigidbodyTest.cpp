@@ -56,6 +56,22 @@ TEST_F(RigidbodyTest, KinematicBodyPushesDynamicOnesAndIsNotPushedBack) {
     EXPECT_NEAR(pusher->transform().position().x, -3.0f, 1e-4f);
 }
 
+TEST_F(RigidbodyTest, ChildCollidersMovedWithinAKinematicBodyFollow) {
+    // An enemy's hit zone on an animated arm: the arm moves, the body does not.
+    auto* enemy = GameObject::Create("Enemy");
+    enemy->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* arm = Box("Arm", {1, 1, 0}, {0.4f, 0.4f, 0.4f}, 0, &enemy->transform());
+    engine.Step(0.02f);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
+    arm->transform().SetLocalPosition({-1, 1.5f, 0});
+    engine.Step(0.02f);
+    EXPECT_FALSE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({-1, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1.7f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody(), enemy->GetComponent<Rigidbody>());
+}
+
 TEST_F(RigidbodyTest, KinematicBodyIgnoresGravityAndForces) {
     auto* rb = Ball("Ball", {0, 5, 0})->GetComponent<Rigidbody>();
     rb->isKinematic = true;
