@@ -164,6 +164,23 @@ TEST_F(ContactTest, CollisionEnterAndExitReachBothObjectsWithContactData) {
     EXPECT_EQ(Count("Ground part Ball"), 1);
 }
 
+TEST_F(ContactTest, ASolidThatGoesAwayEndsItsCollisionsAtOnce) {
+    auto* ground = Ground();
+    auto* ball = Ball("Ball", {0, 0.5f, 0});
+    auto* ballLog = Watch(ball);
+    Watch(ground);
+    Run(3);
+    ASSERT_EQ(Count("Ball hit Ground"), 1);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    ground->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_EQ(Count("Ball part Ground"), 1);
+    EXPECT_EQ(Count("Ground part Ball"), 1);
+    EXPECT_EQ(ballLog->collisionEnters, 1);
+    Run(0.5f);
+    EXPECT_LT(ball->transform().position().y, 0.0f) << "woken, it falls through where the ground was";
+    EXPECT_EQ(Count("Ball part Ground"), 1);
+}
+
 TEST_F(ContactTest, AChildCollidersContactsReachItsBodysObject) {
     auto* ground = Ground();
     Zone("Puddle", {0, 0, 0}, {4, 0.2f, 4});
