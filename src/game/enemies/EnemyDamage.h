@@ -1,0 +1,25 @@
+#pragma once
+// A hit zone of an enemy (head, body, a limb): the entry point of all weapon damage. Weapons find
+// it on the object of the collider they hit (tagged "HitedEnemy"); the zone adds its own extra
+// damage and tells the decision component that the enemy was hit.
+#include "game/enemies/EnemyHealth.h"
+#include "platform/Scene.h"
+
+class EnemyAI;
+
+class EnemyDamage : public Behaviour {
+public:
+    int damage = 1;               // extra hit points this zone takes on every hit
+    Ref<EnemyHealth> Health;      // the enemy's health
+    Ref<EnemyAI> enemyAI;         // the enemy's decision component
+
+    // A weapon's hit: bullets pass the gun's damage, a grenade 100, the knife its own.
+    void SetDamage(int bulletdamage);
+    // A hit with the zone's damage only.
+    void SetDamage();
+
+    GS_FIELDS(EnemyDamage, damage, Health, enemyAI)
+
+private:
+    void Hit(int amount);
+};

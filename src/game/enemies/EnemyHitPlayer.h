@@ -1,0 +1,12 @@
+#pragma once
+// How an enemy attack hurts the player: through the player's health, then the HUD's hit flash.
+#include "platform/Scene.h"
+
+class EnemyHitPlayer {
+public:
+    // `player` is the object whose collider was touched; `attacker` names the attack in messages.
+    static void Strike(GameObject& player, int damage, const Component& attacker);
+    // Restarts the HUD's hit flash: the HUD's own when it has one, else the tween of the
+    // screen object "HitEffect".
+    static void RestartHitEffect();
+};

@@ -1,0 +1,133 @@
+#pragma once
+// A small level for enemy tests: flat ground with a navigation mesh, the player (a kinematic
+// capsule tagged "Player" with its Health), the game manager, and enemies from the game's own
+// templates. The engine runs physics, navigation and animation.
+#include <string>
+
+#include "game/enemies/EnemyAI.h"
+#include "game/enemies/EnemyDamage.h"
+#include "game/levelflow/GameManager.h"
+#include "platform/Navigation.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "support/EngineFixture.h"
+
+#if __has_include("game/player/Health.h")
+#include "game/player/Health.h"
+#else
+// The player's health until the player's own joins the build: hit points taken by SetDamage.
+class Health : public Behaviour {
+public:
+    float health = 100;
+    void SetDamage(int damage) { health -= static_cast<float>(damage); }
+    GS_METHODS(Health, SetDamage)
+    GS_FIELDS(Health, health)
+};
+#endif
+
+// Particles meet the physics world's solid colliders (what the physics service's own bridge
+// does; kept here so the tests do not depend on which service installs it).
+class EnemyLevelParticleWorld : public ParticleCollisionWorld {
+public:
+    bool Linecast(const Vector3& from, const Vector3& to, int layerMask, Hit& hit) override {
+        RaycastHit h;
+        if (!Physics::Linecast(from, to, h, layerMask, QueryTriggerInteraction::Ignore)) return false;
+        hit.point = h.point;
+        hit.normal = h.normal;
+        hit.object = h.gameObject();
+        return true;
+    }
+};
+
+class EnemyLevel : public EngineFixture {
+protected:
+    void SetUp() override {
+        StartEngine({"physics", "nav", "anim"});
+        previousParticleWorld_ = ParticleCollisionWorld::Get();
+        ParticleCollisionWorld::Set(&particleWorld_);
+    }
+    void TearDown() override {
+        ParticleCollisionWorld::Set(previousParticleWorld_);
+        EngineFixture::TearDown();
+    }
+
+    // Ground `size` metres a side, the player at `playerAt`, and the game manager.
+    void BuildLevel(float size = 60, Vector3 playerAt = {0, 0, 0}) {
+        level = GameObject::Create("Level");
+        level->SetActive(false);
+        level->AddComponent<NavMeshSurface>();
+        ground = GameObject::Create("Ground", &level->transform());
+        ground->layer = LayerMask::NameToLayer("Ground");
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = {size, 1, size};
+        ground->AddComponent<NavMeshSource>();
+        level->SetActive(true);
+
+        player = GameObject::Create("Player");
+        player->SetActive(false);
+        player->tag = "Player";
+        player->layer = LayerMask::NameToLayer("Player");
+        player->transform().SetPosition(playerAt);
+        auto* capsule = player->AddComponent<CapsuleCollider>();
+        capsule->radius = 0.35f;
+        capsule->height = 1.8f;
+        capsule->center = {0, 0.9f, 0};
+        auto* body = player->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        health = player->AddComponent<Health>();
+        health->health = 100000;   // tests count damage; the player does not die in them
+        player->SetActive(true);
+
+        auto* gm = GameObject::Create("GameManager");
+        gm->SetActive(false);
+        auto* manager = gm->AddComponent<GameManager>();
+        manager->FPP_Player = player;
+        manager->SpawnPointRegister = GameObject::Create("SpawnPoints");
+        gm->SetActive(true);
+    }
+
+    // An enemy from a template under content/prefabs/enemies, facing +Z.
+    GameObject* Spawn(const std::string& kind, Vector3 at, float yaw = 0) {
+        std::string error;
+        auto prefab = Prefab::LoadAsset("prefabs/enemies/" + kind + ".json", error);
+        EXPECT_TRUE(prefab) << error;
+        if (!prefab) return nullptr;
+        GameObject* go = Instantiate(*prefab, at, Math::Euler(0, yaw, 0));
+        EXPECT_TRUE(go);
+        return go;
+    }
+
+    void Run(float seconds) { Steps(static_cast<int>(seconds / 0.02f + 0.5f)); }
+    // Runs until `done` holds or `seconds` pass; true if it held.
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
+            if (done()) return true;
+            engine->Step(0.02f);
+        }
+        return done();
+    }
+
+    static float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+    float PlayerDistance(GameObject* enemy) const {
+        return Flat(enemy->transform().position(), player->transform().position());
+    }
+    // A gun's hit: the first collider along the ray; a hit zone takes the damage.
+    bool Shoot(const Vector3& from, const Vector3& at, int damage) {
+        RaycastHit hit;
+        if (!Physics::Raycast(from, at - from, hit, 200)) return false;
+        if (!hit.collider->CompareTag("HitedEnemy")) return false;
+        auto* zone = hit.collider->GetComponent<EnemyDamage>();
+        if (!zone) return false;
+        zone->SetDamage(damage);
+        return true;
+    }
+
+    EnemyLevelParticleWorld particleWorld_;
+    ParticleCollisionWorld* previousParticleWorld_ = nullptr;
+    GameObject* level = nullptr;
+    GameObject* ground = nullptr;
+    GameObject* player = nullptr;
+    Health* health = nullptr;
+};
