@@ -113,10 +113,12 @@ protected:
     float PlayerDistance(GameObject* enemy) const {
         return Flat(enemy->transform().position(), player->transform().position());
     }
-    // A gun's hit: the first collider along the ray; a hit zone takes the damage.
+    // A gun's hit: the first solid collider along the ray (sight and attack zones are triggers); a
+    // hit zone takes the damage.
     bool Shoot(const Vector3& from, const Vector3& at, int damage) {
         RaycastHit hit;
-        if (!Physics::Raycast(from, at - from, hit, 200)) return false;
+        if (!Physics::Raycast(from, at - from, hit, 200, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            return false;
         if (!hit.collider->CompareTag("HitedEnemy")) return false;
         auto* zone = hit.collider->GetComponent<EnemyDamage>();
         if (!zone) return false;
