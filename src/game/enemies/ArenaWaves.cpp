@@ -40,10 +40,12 @@ void ArenaWaves::Release(int kindIndex) {
         Debug::LogError("ArenaWaves on \"" + gameObject().Path() + "\": spawnPoints is empty; no wave");
         return;
     }
+    if (usedAtPoint_.size() < points.size()) usedAtPoint_.resize(points.size(), 0);
     for (int i = 0; i < waveSize; ++i) {
-        Transform* point = points[static_cast<size_t>(nextPoint_++ % static_cast<int>(points.size()))];
+        size_t p = static_cast<size_t>(nextPoint_++ % static_cast<int>(points.size()));
         int kind = kindIndex >= 0 ? kindIndex : i % kinds;
-        SpawnOne(kind, PlaceAround(point->position(), i / static_cast<int>(points.size())), point->rotation());
+        // Each point's enemies spiral out from it, wave after wave, so no two share a spot.
+        SpawnOne(kind, PlaceAround(points[p]->position(), usedAtPoint_[p]++ % 40), points[p]->rotation());
     }
 }
 

@@ -34,4 +34,5 @@ private:
     Vector3 PlaceAround(const Vector3& centre, int index) const;
     std::vector<Ref<GameObject>> activeEnemies_;
     int nextPoint_ = 0;
+    std::vector<int> usedAtPoint_;   // enemies placed around each point so far
 };

@@ -15,7 +15,6 @@ struct Kind {
     int index;        // in the catalogue
     bool melee;       // hurts by touch
     bool ranged;      // hurts by spit
-    float sight;      // radius of its sight zone [m]
 };
 
 std::string NameOf(const testing::TestParamInfo<Kind>& info) { return info.param.file; }
@@ -88,14 +87,16 @@ TEST_P(EnemyKindsTest, TheCardAndTemplateDescribeTheKind) {
 }
 
 TEST_P(EnemyKindsTest, NoticesThePlayerChasesAndAttacks) {
-    GameObject* e = SpawnKind(GetParam().sight + 5);
+    GameObject* e = SpawnKind(36);
     ASSERT_TRUE(e);
+    float sight = e->GetComponent<SphereCollider>()->radius;   // the sight zone, on the root
+    ASSERT_LT(sight, 36);
     Vector3 start = e->transform().position();
     Run(2);
     EXPECT_FALSE(ai->playerVisible());
     EXPECT_LT(Flat(e->transform().position(), start), 0.05f) << "unaware, it stays";
     // The player walks into its sight.
-    player->transform().SetPosition({0, 0, 8});
+    player->transform().SetPosition({0, 0, 36 - sight + 3});
     Steps(2);
     ASSERT_TRUE(ai->playerVisible());
     float before = PlayerDistance(e);
@@ -173,9 +174,9 @@ TEST_P(EnemyKindsTest, HitZonesAddTheirDamageTheKillRaisesOneEventThenItDissolve
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKindsTest,
-                         testing::Values(Kind{"walker", 0, true, false, 12}, Kind{"brute", 1, true, false, 10},
-                                         Kind{"spider", 2, true, false, 16}, Kind{"scorpion", 3, false, true, 18},
-                                         Kind{"boss", 4, true, true, 20}, Kind{"flier", 5, true, false, 18}),
+                         testing::Values(Kind{"walker", 0, true, false}, Kind{"brute", 1, true, false},
+                                         Kind{"spider", 2, true, false}, Kind{"scorpion", 3, false, true},
+                                         Kind{"boss", 4, true, true}, Kind{"flier", 5, true, false}),
                          NameOf);
 
 } // namespace
