@@ -26,6 +26,7 @@ void EnemyAI::OnTriggerEnter(Collider& other) {
     if (!enmHealth || enmHealth->health <= 0 || !navMeshEnable || !other.gameObject().CompareTag("Player")) return;
     if (navAgent) navAgent->isStopped = false;
     PlayerVisible = true;
+    if (Collider* zone = sightZone.Get()) zone->SetEnabled(false);
 }
 
 bool EnemyAI::Ready() {

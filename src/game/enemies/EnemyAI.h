@@ -34,6 +34,9 @@ public:
     // Behaviours among which each attack is drawn (Attack1, DistanceAttack, ...); at least one.
     std::vector<EnemyBehaviorList> attackList = {EnemyBehaviorList::None};
     std::vector<std::string> AnimationBlock;   // states during which the enemy must not move
+    // The sight zone (a trigger collider of this object). Nothing asks it anything once the player
+    // has been seen, so it is switched off then: a crowd of wide zones costs the physics dearly.
+    Ref<Collider> sightZone;
 
     void Start() override;
     void FixedUpdate() override;
@@ -43,7 +46,7 @@ public:
 
     GS_FIELDS(EnemyAI, navMeshEnable, navAgent, enemyBehContrl, attackDetection, enmHealth, curSpeed, maxSpeed,
               speedRun, minDistance, maxSpeedNear, maxSpeedFar, attackCount, AnimationIdle, AnimationIdleOther, Hited,
-              attackList, AnimationBlock)
+              attackList, AnimationBlock, sightZone)
 
 private:
     void BlockingMoveEnemyOnAnimation();
