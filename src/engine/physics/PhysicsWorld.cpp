@@ -735,11 +735,20 @@ void PhysicsWorld::SyncColliders() {
             BodySlot& b = *bodies_[static_cast<size_t>(s.body)];
             btTransform local = BodyPose(b.rb->transform()).inverse() * ColliderWorldPose(c);
             if (!SamePose(local, b.compound->getChildTransform(s.childIndex))) {
-                b.compound->updateChildTransform(s.childIndex, local, true);
-                world_->updateSingleAabb(b.body.get());
+                b.compound->updateChildTransform(s.childIndex, local, false);
+                if (!b.childMoved) movedBodies_.push_back(s.body);
+                b.childMoved = true;
             }
         }
     }
+    // Every animated limb of a body moves it once: one new box per body, not one per limb.
+    for (int slot : movedBodies_) {
+        BodySlot& b = *bodies_[static_cast<size_t>(slot)];
+        b.childMoved = false;
+        b.compound->recalculateLocalAabb();
+        world_->updateSingleAabb(b.body.get());
+    }
+    movedBodies_.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -96,6 +96,7 @@ public:
         bool useGravity = false, isKinematic = false, freezeRotation = false, inWorld = false;
         RigidbodyConstraints constraints = RigidbodyConstraints::None;
         bool warnedMass = false;
+        bool childMoved = false;                    // a child moved: the box around it is redone once
         // Gathered until the step.
         btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};
         btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};   // entering the last step
@@ -158,6 +159,7 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<int> freeBodies_;
     std::vector<int> wokenStatics_;    // static objects kept awake for one step after a move
+    std::vector<int> movedBodies_;     // bodies whose children moved in this sync
 
     LayerMatrix layers_;
     ContactTracker contacts_;
