@@ -115,6 +115,19 @@ TEST_F(EnemyAITest, UnawareItStandsIdleOnAStoppedAgentAndNoticesOnlyThePlayer) {
     EXPECT_EQ(agent->destination(), Vector3(0, 0, 25));
 }
 
+TEST_F(EnemyAITest, TheSightZoneGoesOffOnceThePlayerIsSeenAndTheChaseGoesOn) {
+    auto* sight = zombie->GetComponent<SphereCollider>();
+    ai->sightZone = sight;
+    Run(0.5f);
+    EXPECT_TRUE(sight->enabled()) << "watching while unaware";
+    Notice();
+    EXPECT_FALSE(sight->enabled());
+    PlayerTo({0, 0, 20});
+    Run(2);
+    EXPECT_EQ(agent->destination(), Vector3(0, 0, 20));
+    EXPECT_GT(zombie->transform().position().z, 3);
+}
+
 TEST_F(EnemyAITest, TheChaseSpeedFollowsThePathLeftAtTheTwoBounds) {
     Notice();
     Run(0.3f);

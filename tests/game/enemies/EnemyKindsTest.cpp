@@ -84,6 +84,14 @@ TEST_P(EnemyKindsTest, TheCardAndTemplateDescribeTheKind) {
     for (B b : ai->attackList) EXPECT_TRUE(hasRow(b));
     for (B b : {B::Idle, B::IdleOther, B::Walk, B::Run, B::GetHit, B::Shout, B::Dead}) EXPECT_TRUE(hasRow(b));
     for (auto& name : ai->AnimationBlock) EXPECT_GE(controller.FindState(name), 0) << name;
+    // A state that ends by itself hands over to Idle at least a frame before its second play
+    // would begin; still current then, it would pull its own behaviour back and play again.
+    for (auto& state : controller.states)
+        for (auto& t : state.transitions) {
+            if (!t.hasExitTime || !t.conditions.empty()) continue;
+            float fadeEnd = t.exitTime + t.duration * state.speed / state.length();
+            EXPECT_LT(fadeEnd, 1 - 0.02f * state.speed / state.length()) << state.name;
+        }
 }
 
 TEST_P(EnemyKindsTest, NoticesThePlayerChasesAndAttacks) {
