@@ -5,14 +5,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "engine/content/SceneLoader.h"
+#include "engine/device/DeviceClock.h"
+#include "engine/device/DeviceServices.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
+#include "platform/Device.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
@@ -31,6 +35,8 @@ struct Options {
     std::vector<std::string> prefsArgs;
     std::vector<std::string> settings;
     bool helpSettings = false;
+    std::string network = "on";
+    std::string clock;
 };
 
 // A scene is named by build index ("2") or by name ("showcase").
@@ -90,6 +96,9 @@ int RunGame(int argc, char** argv) {
     app.add_option("--scene", o.scene, "First scene: build index or name (0 splash, 1 menu, 2 level)");
     app.add_option("--dump-scene", o.dumpScene, "Print a loaded scene's objects, components and fields, then exit");
     app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_option("--network", o.network, "What the device reports for network reachability")
+        ->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--clock", o.clock, "Start the local clock at this moment: \"yyyy-MM-dd HH:mm:ss\"");
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
     app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
     auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
@@ -120,6 +129,18 @@ int RunGame(int argc, char** argv) {
     std::string dataDir = ResolveDataDir(o.dataDir);
     if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
 
+    std::optional<DateTime> startClock;
+    if (!o.clock.empty()) {
+        startClock = DateTime::Parse(o.clock);
+        if (!startClock) {
+            std::cerr << "graveshift: --clock \"" << o.clock << "\" is not a date and time like \"2026-12-24 08:30:00\"\n";
+            return 2;
+        }
+    }
+    DeviceSettings device;
+    device.networkReachable = o.network == "on";
+    DeviceServices::Configure(device);
+
     EngineSettings settings;
     settings.contentDir = o.contentDir;
     settings.dataDir = dataDir;
@@ -134,6 +155,7 @@ int RunGame(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     Engine engine(settings);
+    if (startClock) DeviceClock::StartAt(*startClock);   // runs on from there with the engine's clock
     if (!settings.headless && !engine.GetService<WindowService>()) {
         std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
         return 1;

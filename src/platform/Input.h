@@ -6,6 +6,11 @@
 // any hook runs; game code only reads it.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/Fields.h"
+#include "platform/Math.h"
+#include "platform/Scene.h"
 
 // Touch-control axes and buttons (the HUD's joystick, look area and round buttons).
 class TouchControls {
@@ -47,4 +52,58 @@ public:
     // Called by the engine at the start of each frame: latches this frame's downs and ups.
     static void BeginFrame();
     static void Reset();
+};
+
+// The desktop pointer: while locked (in play) it is hidden and its movement looks around; menus
+// leave it free. Escape frees it until the next click; touch screens ignore it.
+class Cursor {
+public:
+    static void SetLocked(bool locked);
+    static bool locked();
+};
+
+// ---------------------------------------------------------------------------------------------
+// The on-screen touch controls: named regions of the screen that fingers press. The HUD sets
+// the layout to match its widgets; until then the default layout stands (a joystick bottom left,
+// the look area over the right half, round buttons under the right thumb).
+
+enum class TouchRegionKind { Joystick, LookArea, Button };
+GS_ENUM_NAMES(TouchRegionKind, Joystick, LookArea, Button)
+enum class TouchRegionShape { Circle, Rect };
+GS_ENUM_NAMES(TouchRegionShape, Circle, Rect)
+
+// Positions are fractions of the screen from its top-left corner, x right and y down (as
+// fingers report them).
+struct TouchRegion {
+    std::string name;                  // a button's name ("Fire2"); for others a label
+    TouchRegionKind kind = TouchRegionKind::Button;
+    TouchRegionShape shape = TouchRegionShape::Circle;
+    Vector2 center{0.5f, 0.5f};        // [0, 1] of the screen's width and height
+    float radius = 0.08f;              // circle: fraction of the screen's shorter side; never under 24 dp
+    Vector2 size{0.2f, 0.2f};          // rect: fractions of the width and height; never under 48 dp
+    std::string axisX = "Horizontal";  // joystick and look-area axes
+    std::string axisY = "Vertical";
+    GS_RECORD(TouchRegion, name, kind, shape, center, radius, size, axisX, axisY)
+};
+
+class TouchControlsLayout {
+public:
+    std::vector<TouchRegion> regions;   // earlier regions win where they overlap
+
+    // The region under a point (normalised, top-left origin), or -1. Small regions are
+    // grown to the 48 dp a finger needs.
+    int HitTest(Vector2 point, int screenWidth, int screenHeight, float dpi) const;
+    static TouchControlsLayout Default();
+    static void Set(TouchControlsLayout layout);
+    static const TouchControlsLayout& Current();
+    static constexpr float kMinTargetDp = 48;
+};
+
+// Puts its regions in force while enabled (a HUD's controls, a test's layout).
+class TouchControlsSetup : public Behaviour {
+public:
+    std::vector<TouchRegion> regions;
+    void OnEnable() override;
+    void OnDisable() override;   // back to the default layout
+    GS_FIELDS(TouchControlsSetup, regions)
 };

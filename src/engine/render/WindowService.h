@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window: an SDL2 window with a GL 3.3 core context (through libepoxy). It turns
-// SDL's events into quit, focus and background changes, and presents each frame.
+// The desktop window: an SDL2 window with a GL 3.3 core context (through libepoxy), or the same
+// code drawing offscreen under SDL_VIDEODRIVER=offscreen. It turns SDL's events into quit,
+// focus, background and size changes, hands every event to its listeners (the input service),
+// and presents each frame. In the background or minimised it draws nothing.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/core/EngineService.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 class WindowService : public EngineService {
 public:
@@ -16,7 +19,11 @@ public:
         int height = 720;          // [px, > 0]
         std::string title = "Grave Shift";
         bool fullscreen = false;
+        bool vsync = true;         // where the driver offers it
     };
+    // What the registered service opens with; set before the Engine is made (app flags, tests).
+    static Settings launchSettings;
+
     explicit WindowService(Engine& engine, Settings settings);
     ~WindowService() override;
     const char* Name() const override { return "window"; }
@@ -24,31 +31,49 @@ public:
 
     void PollInput() override;
     void Render() override;
+    void Background(bool inBackground) override;
 
     SDL_Window* window() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    bool drawing() const { return !minimized_ && !background_; }
     void ToggleFullscreen();
+    bool fullscreen() const;
 
-    // Drawing is done by passes in rising order (3D cameras, then the UI, then overlays), between
-    // the clear and the present. Returns an id for RemovePass.
+    // Drawing is done by passes in rising order (3D cameras 0-199, then the UI at 200, then
+    // overlays), between the clear and the present. Returns an id for RemovePass.
     using Pass = std::function<void(int width, int height)>;
     int AddPass(int order, Pass pass);
     void RemovePass(int id);
+    // Called after the last pass, before the present: reading the finished frame.
+    using FrameHook = std::function<void(int width, int height)>;
+    int AddFrameEndHook(FrameHook hook);
+    void RemoveFrameEndHook(int id);
+
+    // Every SDL event, in order, as the window reads it.
+    using EventListener = std::function<void(const SDL_Event&)>;
+    int AddEventListener(EventListener listener);
+    void RemoveEventListener(int id);
 
     // The colour the frame is cleared to before anything is drawn.
     float clearColor[4] = {0.08f, 0.09f, 0.12f, 1.0f};
+    int framesPresented() const { return framesPresented_; }
 
 private:
+    void UpdateSize();
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
-    bool minimized_ = false;
-    struct PassEntry {
+    bool minimized_ = false, background_ = false;
+    template <class F>
+    struct Entry {
         int id, order;
-        Pass pass;
+        F fn;
     };
-    std::vector<PassEntry> passes_;
-    int nextPassId_ = 1;
+    std::vector<Entry<Pass>> passes_;
+    std::vector<Entry<FrameHook>> frameHooks_;
+    std::vector<Entry<EventListener>> listeners_;
+    int nextId_ = 1;
+    int framesPresented_ = 0;
 };

@@ -1,0 +1,663 @@
+#include "engine/render/GlRenderer.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/content/ContentFiles.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/VisibilityCuller.h"
+#include "platform/Debug.h"
+
+namespace {
+constexpr float kDefaultEdgeWidth = 0.05f;
+constexpr float kDefaultGlossiness = 0.3f;
+constexpr float kShadowRadius = 28;        // half the side of the sun's shadowed square [m]
+constexpr float kBlobShadowDistance = 40;  // blobs further away are not worth their pixels [m]
+
+Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+} // namespace
+
+GlRenderer::~GlRenderer() {
+    for (auto& [path, tex] : textures_)
+        if (tex) glDeleteTextures(1, &tex);
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    if (quadIbo_) glDeleteBuffers(1, &quadIbo_);
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    // The plain variant is wanted at once; the others on first use.
+    if (!BuildVariant(0, error)) return false;
+    if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!quad_.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
+    if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
+    skyInvViewProj_ = sky_.Uniform("uInvViewProj");
+    skyCamPos_ = sky_.Uniform("uCamPos");
+    skyZenith_ = sky_.Uniform("uZenith");
+    skyHorizon_ = sky_.Uniform("uHorizon");
+    skyGround_ = sky_.Uniform("uGround");
+    skySunDir_ = sky_.Uniform("uSunDir");
+    skySunColor_ = sky_.Uniform("uSunColor");
+    quadViewProj_ = quad_.Uniform("uViewProj");
+    quadAdditive_ = quad_.Uniform("uAdditive");
+    depthModel_ = depth_.Uniform("uModel");
+    depthViewProj_ = depth_.Uniform("uViewProj");
+
+    glGenVertexArrays(1, &emptyVao_);
+    // One dynamic buffer of quads, with its index pattern made once.
+    quads_.reserve(kMaxQuads * 4);
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    std::vector<uint16_t> idx;
+    idx.reserve(kMaxQuads * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        uint16_t b = static_cast<uint16_t>(q * 4);
+        for (uint16_t k : {0, 1, 2, 0, 2, 3}) idx.push_back(static_cast<uint16_t>(b + k));
+    }
+    glGenBuffers(1, &quadIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+bool GlRenderer::BuildVariant(int bits, std::string& error) {
+    LitVariant& v = lit_[bits];
+    std::string defines;
+    if (bits & kPointLights) defines += "#define POINT_LIGHTS\n";
+    if (bits & kShadows) defines += "#define SHADOWS\n";
+    if (bits & kDissolve) defines += "#define DISSOLVE\n";
+    if (bits & kTexture) defines += "#define TEXTURE\n";
+    v.program = std::make_unique<ShaderProgram>();
+    if (!v.program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error, defines)) {
+        v.program.reset();
+        v.failed = true;
+        return false;
+    }
+    const ShaderProgram& p = *v.program;
+    v.u = {p.Uniform("uModel"),      p.Uniform("uNormalMat"),  p.Uniform("uViewProj"),   p.Uniform("uShadowMat"),
+           p.Uniform("uColor"),      p.Uniform("uSunDir"),     p.Uniform("uSunColor"),   p.Uniform("uAmbSky"),
+           p.Uniform("uAmbGround"),  p.Uniform("uCamPos"),     p.Uniform("uFog"),        p.Uniform("uEmission"),
+           p.Uniform("uCutoff"),     p.Uniform("uEdgeWidth"),  p.Uniform("uEdgeColor"),  p.Uniform("uPointCount"),
+           p.Uniform("uPointPos"),   p.Uniform("uPointColor"), p.Uniform("uPointDir"),   p.Uniform("uFogColor"),
+           p.Uniform("uReflect"),    p.Uniform("uUnlit"),      p.Uniform("uShadowMode"), p.Uniform("uShadowMap"),
+           p.Uniform("uShadowTexel"), p.Uniform("uTex"),       p.Uniform("uHasTex")};
+    return true;
+}
+
+GlRenderer::LitVariant& GlRenderer::UseLit(int bits) {
+    LitVariant* v = &lit_[bits];
+    if (!v->program && !v->failed) {
+        std::string error;
+        if (!BuildVariant(bits, error)) Debug::LogError("render: " + error + " (drawing those surfaces plainly)");
+    }
+    if (!v->program) v = &lit_[0];   // the extras are lost, the surface is not
+    v->program->Use();
+    if (v->pass != pass_) {
+        // First use in this camera's pass: give it the shared values.
+        const FrameState& f = frameState_;
+        const LitUniforms& u = v->u;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(f.shadowMat));
+        SetVec3(u.sunDir, f.sunDir);
+        SetVec3(u.sunColor, f.sunColor);
+        SetVec3(u.ambSky, f.ambSky);
+        SetVec3(u.ambGround, f.ambGround);
+        SetVec3(u.camPos, f.camPos);
+        SetVec3(u.fog, f.fog);
+        SetVec3(u.fogColor, f.fogColor);
+        glUniform1i(u.shadowMap, 1);
+        glUniform1i(u.tex, 0);
+        glUniform2f(u.shadowTexel, f.shadowTexel, f.shadowTexel);
+        glUniform1i(u.pointCount, 0);
+        v->lightMask = 0;
+        v->pass = pass_;
+    }
+    return *v;
+}
+
+void GlRenderer::ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max) {
+    const FrameState& f = frameState_;
+    unsigned mask = 0;
+    for (int i = 0; i < f.pointCount; ++i) {
+        Vector3 c(f.pointPos[i]);
+        if (glm::length(glm::clamp(c, min, max) - c) < f.pointPos[i].w) mask |= 1u << i;
+    }
+    if (mask == v.lightMask) return;
+    v.lightMask = mask;
+    Vector4 pos[8], col[8], dir[8];
+    int n = 0;
+    for (int i = 0; i < f.pointCount; ++i)
+        if (mask & (1u << i)) {
+            pos[n] = f.pointPos[i];
+            col[n] = f.pointColor[i];
+            dir[n] = f.pointDir[i];
+            ++n;
+        }
+    glUniform1i(v.u.pointCount, n);
+    if (n > 0) {
+        glUniform4fv(v.u.pointPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(v.u.pointColor, n, glm::value_ptr(col[0]));
+        glUniform4fv(v.u.pointDir, n, glm::value_ptr(dir[0]));
+    }
+}
+
+GLuint GlRenderer::Texture(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    int w = 0, h = 0, n = 0;
+    std::string full = ContentFiles::FullPath(path);
+    unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
+    GLuint tex = 0;
+    if (!pixels) {
+        Debug::LogWarning("render: texture \"" + path + "\" could not be read (" + stbi_failure_reason() +
+                          "); drawing without it");
+    } else {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        stbi_image_free(pixels);
+    }
+    textures_[path] = tex;
+    return tex;
+}
+
+void GlRenderer::EnsureSceneTarget(int width, int height) {
+    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+}
+
+void GlRenderer::EnsureShadowTarget(int size) {
+    if (shadowFbo_ && size == shadowSize_) return;
+    if (!shadowFbo_) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTex_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    // Depth only: no colour is written or read.
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void GlRenderer::RenderFrame(int width, int height) {
+    ++frame_;
+    stats_ = {};
+    const QualityLevel& q = QualitySettings::current();
+    batcher_.Update();
+    stats_.staticBatches = static_cast<int>(batcher_.batches().size());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind so that their outward side is clockwise on screen in our left-handed axes.
+    glFrontFace(GL_CW);
+
+    const auto& cameras = Camera::allCameras();
+    bool shadowsReady = false;
+    if (q.shadows == ShadowQuality::ShadowMap) {
+        Light* sun = Light::Sun();
+        for (auto* c : cameras)
+            if (sun && sun->shadows && c->clearFlags != CameraClearFlags::DepthOnly) {
+                DrawShadowMap(*c);
+                shadowsReady = true;
+                break;
+            }
+    }
+
+    bool scaled = q.resolutionScale < 0.999f;
+    int fbw = width, fbh = height;
+    if (scaled) {
+        fbw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.resolutionScale)));
+        fbh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.resolutionScale)));
+        EnsureSceneTarget(fbw, fbh);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(0, 0, fbw, fbh);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    firstCamera_ = !scaled;   // a scaled picture was cleared above, the window's screen by the window
+    for (auto* c : cameras) {
+        RenderCamera(*c, fbw, fbh, shadowsReady);
+        firstCamera_ = false;
+    }
+
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, fbw, fbh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    if (frame_ % 600 == 0) meshes_.Sweep(frame_, 600);
+}
+
+void GlRenderer::DrawShadowMap(const Camera& camera) {
+    const QualityLevel& q = QualitySettings::current();
+    const Light* sun = Light::Sun();
+    EnsureShadowTarget(q.shadowMapSize);
+    Vector3 toSun = -(sun->transform().rotation() * Vector3(0, 0, 1));
+    Vector3 center = camera.transform().position() + camera.transform().forward() * (kShadowRadius * 0.6f);
+    Vector3 up = std::abs(toSun.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4 view = glm::lookAt(center + toSun * 80.0f, center, up);
+    // Snap the square to whole texels so shadow edges do not crawl as the camera moves.
+    float texel = 2 * kShadowRadius / static_cast<float>(shadowSize_);
+    Vector4 origin = view * Vector4(0, 0, 0, 1);
+    Vector3 snap(std::round(origin.x / texel) * texel - origin.x, std::round(origin.y / texel) * texel - origin.y, 0);
+    view = glm::translate(Matrix4(1.0f), snap) * view;
+    Matrix4 proj = glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 1.0f, 180.0f);
+    shadowMatrix_ = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);   // thin walls and open meshes still cast
+    depth_.Use();
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    Frustum f(shadowMatrix_);
+    Matrix4 identity(1.0f);
+    for (auto& b : batcher_.batches()) {
+        if (!b.castShadows || !f.Intersects(b.min, b.max)) continue;
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
+        glBindVertexArray(b.mesh.vao);
+        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += b.triangles;
+    }
+    for (auto* r : MeshRenderer::All()) {
+        if (!r->castShadows || batcher_.IsBatched(r) || !VisibilityCuller::InMask(camera.cullingMask, r->gameObject().layer))
+            continue;
+        const Mesh* m = r->sharedMesh();
+        if (!m || (r->material && r->material->transparent)) continue;
+        Vector3 lo, hi;
+        r->GetWorldBounds(lo, hi);
+        if (!f.Intersects(lo, hi)) continue;
+        const GpuMesh& g = meshes_.Get(*m, frame_);
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(r->transform().localToWorldMatrix()));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m->triangleCount();
+    }
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::PrepareFrame(const CameraView& v, bool shadowsReady) {
+    ++pass_;
+    FrameState& f = frameState_;
+    const Light* sun = Light::Sun();
+    f.sunDir = Vector3(0, 1, 0);
+    f.sunColor = Vector3(0);
+    if (sun) {
+        f.sunDir = -(sun->transform().rotation() * Vector3(0, 0, 1));
+        f.sunColor = Rgb(sun->color, sun->intensity);
+    }
+    f.viewProj = v.viewProj;
+    f.shadowMat = shadowMatrix_;
+    f.ambSky = Rgb(RenderSettings::ambientSkyColor, RenderSettings::ambientIntensity);
+    f.ambGround = Rgb(RenderSettings::ambientGroundColor, RenderSettings::ambientIntensity);
+    f.camPos = v.eye;
+    float span = std::max(0.01f, RenderSettings::fogEndDistance - RenderSettings::fogStartDistance);
+    f.fog = Vector3(RenderSettings::fogStartDistance, 1.0f / span, RenderSettings::fog ? 1.0f : 0.0f);
+    f.fogColor = Rgb(RenderSettings::fogColor);
+    f.shadowTexel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsReady ? shadowTex_ : whiteTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The nearest few point and spot lights that reach into the view.
+    lights_.clear();
+    Frustum frustum(v.viewProj);
+    for (auto* l : Light::All()) {
+        if (l->lightType == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        Vector3 p = l->transform().position();
+        if (!frustum.Intersects(p - Vector3(l->range), p + Vector3(l->range))) continue;
+        lights_.push_back(l);
+    }
+    std::sort(lights_.begin(), lights_.end(), [&](const Light* a, const Light* b) {
+        return glm::length(a->transform().position() - v.eye) < glm::length(b->transform().position() - v.eye);
+    });
+    f.pointCount = std::min(static_cast<int>(lights_.size()), std::min(8, QualitySettings::current().pixelLightCount));
+    for (int i = 0; i < f.pointCount; ++i) {
+        const Light* l = lights_[static_cast<size_t>(i)];
+        f.pointPos[i] = Vector4(l->transform().position(), l->range);
+        f.pointColor[i] = Vector4(Rgb(l->color, l->intensity), 1);
+        Vector3 d = l->transform().rotation() * Vector3(0, 0, 1);
+        float cosHalf = l->lightType == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad) : -2.0f;
+        f.pointDir[i] = Vector4(d, cosHalf);
+    }
+    stats_.pointLights = std::max(stats_.pointLights, f.pointCount);
+    bool perPixel = f.pointCount > 0 && QualitySettings::current().perPixelLights;
+    f.bits = (perPixel ? kPointLights : 0) | (shadowsReady ? kShadows : 0);
+}
+
+void GlRenderer::DrawSky(const CameraView& v) {
+    const Light* sun = Light::Sun();
+    Vector3 toSun(0, 1, 0), sunColor(0);
+    if (sun) {
+        toSun = -(sun->transform().rotation() * Vector3(0, 0, 1));
+        sunColor = Rgb(sun->color, std::min(sun->intensity, 1.5f));
+    }
+    sky_.Use();
+    // The sky is drawn around the eye: only the rotation and lens matter.
+    Matrix4 inv = glm::inverse(v.viewProj);
+    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+    SetVec3(skyCamPos_, v.eye);
+    SetVec3(skyZenith_, Rgb(RenderSettings::skyZenithColor));
+    SetVec3(skyHorizon_, Rgb(RenderSettings::skyHorizonColor));
+    SetVec3(skyGround_, Rgb(RenderSettings::skyGroundColor));
+    SetVec3(skySunDir_, toSun);
+    SetVec3(skySunColor_, sunColor);
+    // Drawn after the opaque geometry at the far plane: only pixels nothing covers pay for it.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView&) {
+    static const Material kDefault;
+    const Material& m = r.material ? *r.material : kDefault;
+    const Mesh* mesh = r.sharedMesh();
+    const GpuMesh& g = meshes_.Get(*mesh, frame_);
+    float cutoff = m.GetFloat("_Cutoff");
+    GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
+    int bits = frameState_.bits | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
+    if (m.unlit) bits &= ~(kShadows | kPointLights);
+    LitVariant& variant = UseLit(bits);
+    const LitUniforms& u = variant.u;
+    Vector3 lo, hi;
+    r.GetWorldBounds(lo, hi);
+    ApplyLights(variant, lo, hi);
+    const Matrix4& model = r.transform().localToWorldMatrix();
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    SetVec3(u.emission, Rgb(m.emission));
+    if (bits & kDissolve) {
+        glUniform1f(u.cutoff, cutoff);
+        glUniform1f(u.edgeWidth, m.HasProperty("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : kDefaultEdgeWidth);
+        SetVec3(u.edgeColor, Rgb(m.dissolveEdgeColor));
+    }
+    float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : kDefaultGlossiness;
+    SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * gloss));
+    glUniform1f(u.unlit, m.unlit ? 1.0f : 0.0f);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (m.doubleSided) glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.triangles += mesh->triangleCount();
+}
+
+void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady) {
+    ++stats_.cameras;
+    CameraView v;
+    v.camera = &camera;
+    v.view = camera.worldToCameraMatrix();
+    v.proj = camera.projectionMatrix();
+    v.viewProj = v.proj * v.view;
+    v.eye = camera.transform().position();
+    v.right = camera.transform().right();
+    v.up = camera.transform().up();
+    v.forward = camera.transform().forward();
+    v.drawDistance = VisibilityCuller::DrawDistance(camera);
+
+    int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(fbWidth)));
+    int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(fbHeight)));
+    int w = std::max(1, static_cast<int>(std::lround(camera.rect.z * static_cast<float>(fbWidth))));
+    int h = std::max(1, static_cast<int>(std::lround(camera.rect.w * static_cast<float>(fbHeight))));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            // The window has just cleared the whole screen; the first camera need not again.
+            if (!firstCamera_) glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    PrepareFrame(v, shadowsReady);
+    Frustum frustum(v.viewProj);
+    VisibilityCuller::Collect(camera, visible_);
+    // Near things first, so the depth test spares the pixels they hide.
+    std::sort(visible_.begin(), visible_.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+        return glm::length(a->transform().position() - v.eye) < glm::length(b->transform().position() - v.eye);
+    });
+    int inMask = 0;
+    for (auto* r : MeshRenderer::All())
+        if (VisibilityCuller::InMask(camera.cullingMask, r->gameObject().layer) && !batcher_.IsBatched(r)) ++inMask;
+    transparent_.clear();
+    int drawn = 0;
+    for (auto* r : visible_) {
+        if (batcher_.IsBatched(r)) continue;
+        const Material* m = r->material.get();
+        if (m && (m->transparent || m->color.a < 0.999f)) {
+            Vector3 lo, hi;
+            r->GetWorldBounds(lo, hi);
+            transparent_.push_back({r, glm::length((lo + hi) * 0.5f - v.eye)});
+            ++drawn;
+            continue;
+        }
+        DrawRenderer(*r, v);
+        ++drawn;
+    }
+    stats_.renderersDrawn += drawn;
+    stats_.renderersCulled += std::max(0, inMask - drawn);
+
+    // Static geometry: few large draws, baked in world space with their colours.
+    LitVariant& batchVariant = UseLit(frameState_.bits);
+    const LitUniforms& u = batchVariant.u;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(Matrix4(1.0f)));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
+    glUniform4f(u.color, 1, 1, 1, 1);
+    SetVec3(u.emission, Vector3(0));
+    glUniform1f(u.unlit, 0);
+    SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness));
+    for (auto& b : batcher_.batches()) {
+        if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
+            !VisibilityCuller::Visible(frustum, v.eye, v.drawDistance, b.min, b.max))
+            continue;
+        ApplyLights(batchVariant, b.min, b.max);
+        glBindVertexArray(b.mesh.vao);
+        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += b.triangles;
+    }
+
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);
+
+    if (QualitySettings::current().shadows == ShadowQuality::Blob) {
+        CollectBlobShadows(v, frustum);
+        FlushQuads(v, false);
+    }
+
+    if (!transparent_.empty()) {
+        std::sort(transparent_.begin(), transparent_.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (auto& t : transparent_) {
+            bool add = t.renderer->material && t.renderer->material->additive;
+            if (add) glBlendFunc(GL_ONE, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            DrawRenderer(*t.renderer, v);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    CollectParticles(v, false);
+    FlushQuads(v, false);
+    CollectParticles(v, true);
+    FlushQuads(v, true);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::PushQuad(const Vector3& c, const Vector3& ax, const Vector3& ay, const Color& col) {
+    if (quads_.size() + 4 > static_cast<size_t>(kMaxQuads) * 4) return;
+    auto byte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const Vector3 corners[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        QuadVertex q;
+        q.position[0] = corners[i].x;
+        q.position[1] = corners[i].y;
+        q.position[2] = corners[i].z;
+        q.color[0] = byte(col.r);
+        q.color[1] = byte(col.g);
+        q.color[2] = byte(col.b);
+        q.color[3] = byte(col.a);
+        q.uv[0] = uvs[i][0];
+        q.uv[1] = uvs[i][1];
+        quads_.push_back(q);
+    }
+}
+
+void GlRenderer::CollectBlobShadows(const CameraView& v, const Frustum& f) {
+    for (auto* b : BlobShadow::All()) {
+        if (!VisibilityCuller::InMask(v.camera->cullingMask, b->gameObject().layer)) continue;
+        Vector3 p = b->transform().position() + Vector3(0, b->height, 0);
+        float r = std::max(0.01f, b->radius);
+        if (!VisibilityCuller::Visible(f, v.eye, std::min(v.drawDistance, kBlobShadowDistance), p - Vector3(r, 0.01f, r),
+                                       p + Vector3(r, 0.01f, r)))
+            continue;
+        PushQuad(p, Vector3(r, 0, 0), Vector3(0, 0, r), Color(0, 0, 0, std::clamp(b->opacity, 0.0f, 1.0f)));
+    }
+}
+
+void GlRenderer::CollectParticles(const CameraView& v, bool additive) {
+    for (auto* ps : ParticleSystem::All()) {
+        if (ps->additive != additive || ps->particleCount() == 0) continue;
+        if (!VisibilityCuller::InMask(v.camera->cullingMask, ps->gameObject().layer)) continue;
+        bool local = ps->simulationSpace == ParticleSpace::Local;
+        const Matrix4& w = ps->transform().localToWorldMatrix();
+        const ParticleSystem::Particle* parts = ps->particles();
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const auto& p = parts[i];
+            Vector3 pos = local ? Vector3(w * Vector4(p.position, 1)) : p.position;
+            float half = ps->SizeAt(p) * 0.5f;
+            PushQuad(pos, v.right * half, v.up * half, ps->ColorAt(p));
+            ++stats_.particles;
+        }
+    }
+}
+
+void GlRenderer::FlushQuads(const CameraView& v, bool additive) {
+    if (quads_.empty()) return;
+    quad_.Use();
+    glUniformMatrix4fv(quadViewProj_, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform1f(quadAdditive_, additive ? 1.0f : 0.0f);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    // Orphan the old contents so the driver never waits for the last frame's draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex)), quads_.data());
+    glEnable(GL_BLEND);
+    if (additive) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    GLsizei count = static_cast<GLsizei>(quads_.size() / 4 * 6);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += count / 3;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    quads_.clear();
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom-up; pictures run top-down.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+}

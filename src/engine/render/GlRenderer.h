@@ -1,0 +1,129 @@
+#pragma once
+// Draws every enabled camera's view with GL, in rising depth: sky or clear, static batches,
+// the other renderers (culled), blob shadows, transparent surfaces, particles. Sun shadows come
+// from a shadow map at high quality; the 3D picture is drawn at the quality level's resolution
+// scale and stretched to the window.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/StaticBatcher.h"
+#include "platform/Render.h"
+
+class Frustum;
+
+class GlRenderer {
+public:
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int triangles = 0;          // submitted this frame
+        int renderersDrawn = 0;
+        int renderersCulled = 0;
+        int staticBatches = 0;
+        int particles = 0;
+        int pointLights = 0;
+    };
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    bool Init(std::string& error);
+    void RenderFrame(int width, int height);
+    const Stats& stats() const { return stats_; }
+    // The finished frame in the default framebuffer, top row first, RGBA.
+    static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+private:
+    struct LitUniforms {
+        GLint model, normalMat, viewProj, shadowMat, color, sunDir, sunColor, ambSky, ambGround, camPos, fog, emission,
+            cutoff, edgeWidth, edgeColor, pointCount, pointPos, pointColor, pointDir, fogColor, reflect, unlit,
+            shadowMode, shadowMap, shadowTexel, tex, hasTex;
+    };
+    struct QuadVertex {
+        float position[3];
+        uint8_t color[4];
+        float uv[2];
+    };
+    struct CameraView {
+        const Camera* camera;
+        Matrix4 view, proj, viewProj;
+        Vector3 eye, right, up, forward;
+        float drawDistance;
+    };
+    struct Transparent {
+        const MeshRenderer* renderer;
+        float distance;
+    };
+
+    // Shader variants: which per-pixel extras a draw needs.
+    enum VariantBits { kPointLights = 1, kShadows = 2, kDissolve = 4, kTexture = 8, kVariantCount = 16 };
+    struct LitVariant {
+        std::unique_ptr<ShaderProgram> program;
+        LitUniforms u{};
+        int64_t pass = -1;   // the camera pass whose frame uniforms it holds
+        unsigned lightMask = ~0u;   // which of the frame's lights it was last given
+        bool failed = false;
+    };
+    // What every lit draw of one camera shares.
+    struct FrameState {
+        Matrix4 viewProj{1.0f}, shadowMat{1.0f};
+        Vector3 sunDir{0, 1, 0}, sunColor{0}, ambSky{0}, ambGround{0}, camPos{0}, fog{0}, fogColor{0}, reflect{0};
+        float shadowTexel = 0;
+        int pointCount = 0;
+        Vector4 pointPos[8], pointColor[8], pointDir[8];
+        int bits = 0;   // kPointLights and kShadows as this camera needs them
+    };
+    bool BuildVariant(int bits, std::string& error);
+    LitVariant& UseLit(int bits);
+    // Gives the draw only the lights whose reach overlaps its box.
+    void ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max);
+
+    void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
+    void DrawSky(const CameraView& v);
+    void PrepareFrame(const CameraView& v, bool shadowsReady);
+    void DrawRenderer(const MeshRenderer& r, const CameraView& v);
+    void DrawShadowMap(const Camera& camera);
+    void CollectBlobShadows(const CameraView& v, const Frustum& f);
+    void CollectParticles(const CameraView& v, bool additive);
+    void FlushQuads(const CameraView& v, bool additive);
+    void PushQuad(const Vector3& center, const Vector3& ax, const Vector3& ay, const Color& c);
+    GLuint Texture(const std::string& path);
+    void EnsureSceneTarget(int width, int height);
+    void EnsureShadowTarget(int size);
+
+    LitVariant lit_[kVariantCount];
+    FrameState frameState_;
+    int64_t pass_ = 0;
+    ShaderProgram sky_, quad_, depth_;
+    GLint skyInvViewProj_ = -1, skyCamPos_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
+          skySunColor_ = -1;
+    GLint quadViewProj_ = -1, quadAdditive_ = -1, depthModel_ = -1, depthViewProj_ = -1;
+    GLuint emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    std::vector<QuadVertex> quads_;
+    static constexpr int kMaxQuads = 8192;
+
+    GpuMeshCache meshes_;
+    StaticBatcher batcher_;
+    std::map<std::string, GLuint> textures_;
+    GLuint whiteTexture_ = 0;
+
+    // The scaled 3D picture.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    // The sun's shadow map.
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    Matrix4 shadowMatrix_{1.0f};
+
+    std::vector<MeshRenderer*> visible_;
+    std::vector<Transparent> transparent_;
+    std::vector<const Light*> lights_;
+    Stats stats_;
+    int64_t frame_ = 0;
+    bool firstCamera_ = false;
+};

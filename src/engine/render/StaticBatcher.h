@@ -1,0 +1,36 @@
+#pragma once
+// Merges the static geometry of a scene (renderers marked isStatic with plain opaque materials)
+// into a few large buffers per layer and 24 m cell, baked in world space with the material's
+// colour in the vertex colours: hundreds of crates and walls become a handful of draws, each
+// still culled by its cell's box.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/GpuMeshCache.h"
+
+class StaticBatcher {
+public:
+    struct Batch {
+        GpuMesh mesh;
+        int layer = 0;
+        bool castShadows = true;
+        Vector3 min{0}, max{0};
+        int triangles = 0;
+    };
+    ~StaticBatcher();
+    // Rebuilds when a static renderer came, went, moved or changed its material; true if it did.
+    bool Update();
+    const std::vector<Batch>& batches() const { return batches_; }
+    bool IsBatched(const MeshRenderer* r) const { return batched_.count(r) > 0; }
+    static bool CanBatch(const MeshRenderer& r);
+    static constexpr float kCellSize = 24;   // [m]
+
+private:
+    void Clear();
+    uint64_t Signature() const;
+    std::vector<Batch> batches_;
+    std::unordered_set<const MeshRenderer*> batched_;
+    uint64_t signature_ = 0;
+    bool built_ = false;
+};

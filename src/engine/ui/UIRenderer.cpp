@@ -1,0 +1,200 @@
+#include "engine/ui/UIRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "platform/Debug.h"
+
+namespace {
+const char* kVertex = R"(
+in vec2 aPos;
+in vec2 aUV;
+in vec4 aColor;
+in vec4 aOutline;
+in vec2 aMode;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vMode;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vOutline = aOutline;
+    vMode = aMode;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vMode;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    if (vMode.x < 0.5) {
+        fragColor = texture(uTex, vUV) * vColor;
+        return;
+    }
+    float d = texture(uTex, vUV).r;
+    float w = max(fwidth(d) * 0.75, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = vMode.y;
+    if (edge > 0.0) {
+        float outer = smoothstep(0.5 - edge - w, 0.5 - edge + w, d);
+        vec4 c = mix(vOutline, vColor, fill);
+        fragColor = vec4(c.rgb, c.a * outer);
+    } else {
+        fragColor = vec4(vColor.rgb, vColor.a * fill);
+    }
+}
+)";
+
+unsigned Compile(GLenum kind, const std::string& src) {
+    GLuint s = glCreateShader(kind);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("ui: shader does not compile: ") + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+} // namespace
+
+UIRenderer::UIRenderer() {
+    std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragment);
+    if (!vs || !fs) return;
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "aPos");
+    glBindAttribLocation(prog, 1, "aUV");
+    glBindAttribLocation(prog, 2, "aColor");
+    glBindAttribLocation(prog, 3, "aOutline");
+    glBindAttribLocation(prog, 4, "aMode");
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+        Debug::LogError(std::string("ui: shader program does not link: ") + log);
+        glDeleteProgram(prog);
+        return;
+    }
+    program_ = prog;
+    screenLoc_ = glGetUniformLocation(prog, "uScreen");
+    texLoc_ = glGetUniformLocation(prog, "uTex");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, outline)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, mode)));
+    glBindVertexArray(0);
+}
+
+UIRenderer::~UIRenderer() {
+    for (auto& [s, id] : sprites_) glDeleteTextures(1, &id);
+    for (auto& [f, t] : fonts_) glDeleteTextures(1, &t.id);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+unsigned UIRenderer::Texture(const UIBatch& b) {
+    if (b.font) {
+        FontTex& t = fonts_[b.font];
+        if (!t.id) {
+            glGenTextures(1, &t.id);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        if (t.version != b.font->atlasVersion()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         b.font->atlas().data());
+            t.version = b.font->atlasVersion();
+        }
+        return t.id;
+    }
+    auto it = sprites_.find(b.sprite);
+    if (it != sprites_.end()) {
+        glBindTexture(GL_TEXTURE_2D, it->second);
+        return it->second;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.sprite->width, b.sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 b.sprite->pixels.data());
+    sprites_[b.sprite] = id;
+    return id;
+}
+
+void UIRenderer::Draw(const std::vector<UIService::DrawItem>& items, int width, int height, const InputField* focused) {
+    if (!program_ || width <= 0 || height <= 0) return;
+    mesh_.Build(items, focused);
+    if (mesh_.vertices.empty()) return;
+    GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+    glUseProgram(program_);
+    glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(texLoc_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    size_t bytes = mesh_.vertices.size() * sizeof(UIVertex);
+    if (bytes > capacity_) {
+        capacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
+    for (auto& b : mesh_.batches) {
+        if (!b.count) continue;
+        Texture(b);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+}

@@ -1,0 +1,193 @@
+// Render components as plain data, headless: materials and their named parameters, primitive
+// meshes, culling, quality levels.
+#include <gtest/gtest.h>
+
+#include "engine/render/PrimitiveBuilder.h"
+#include "engine/render/VisibilityCuller.h"
+#include "support/EngineFixture.h"
+#include "platform/Render.h"
+
+class RenderData : public EngineFixture {
+protected:
+    void SetUp() override {
+        Screen::width = 1280;
+        Screen::height = 720;
+    }
+};
+
+TEST_F(RenderData, MaterialNamedFloatsAndPerRendererInstances) {
+    WriteFile("materials/zombie.json", R"({ "color": "#5a6b4a", "floats": { "_Cutoff": 0, "_EdgeWidth": 0.1 } })");
+    WriteFile("scenes/two.json", R"({ "objects": [
+        { "name": "A", "components": [ { "type": "MeshRenderer", "primitive": { "shape": "Capsule" }, "material": "materials/zombie.json" } ] },
+        { "name": "B", "components": [ { "type": "MeshRenderer", "primitive": { "shape": "Capsule" }, "material": "materials/zombie.json" } ] },
+        { "name": "C", "components": [ { "type": "MeshRenderer", "material": { "color": [1, 0, 0], "floats": { "_Cutoff": 0.25 } } } ] } ] })");
+    StartEngine({"none"}, TempDir());
+    ASSERT_TRUE(engine->LoadSceneNow("two")) << engine->lastLoadError();
+    auto* a = GameObject::Find("A")->GetComponent<MeshRenderer>();
+    auto* b = GameObject::Find("B")->GetComponent<MeshRenderer>();
+    auto* c = GameObject::Find("C")->GetComponent<MeshRenderer>();
+    EXPECT_EQ(a->material, b->material) << "a material file is shared";
+    EXPECT_FLOAT_EQ(a->material->GetFloat("_EdgeWidth"), 0.1f);
+    EXPECT_FLOAT_EQ(c->material->GetFloat("_Cutoff"), 0.25f);
+    EXPECT_FLOAT_EQ(c->material->GetFloat("_Never"), 0) << "an unset parameter reads 0";
+    EXPECT_FALSE(c->material->HasProperty("_Never"));
+    // One zombie dissolving leaves the other whole.
+    uint32_t before = a->MaterialInstance().version();
+    a->MaterialInstance().SetFloat("_Cutoff", 0.6f);
+    EXPECT_NE(a->material, b->material);
+    EXPECT_FLOAT_EQ(a->MaterialInstance().GetFloat("_Cutoff"), 0.6f);
+    EXPECT_FLOAT_EQ(b->material->GetFloat("_Cutoff"), 0);
+    EXPECT_GT(a->MaterialInstance().version(), before);
+    Material& m = c->MaterialInstance();
+    m.SetColor("_Color", Color(0, 1, 0));
+    m.SetColor("_EmissionColor", Color(1, 1, 0));
+    EXPECT_EQ(m.GetColor("_Color"), Color(0, 1, 0));
+    EXPECT_EQ(m.emission, Color(1, 1, 0));
+    LogCapture log;
+    m.SetColor("_Tint", Color::Black());
+    EXPECT_TRUE(log.Contains("_Tint"));
+}
+
+TEST_F(RenderData, BrokenMaterialAndMeshFilesNameTheFileAndField) {
+    WriteFile("materials/bad.json", R"({ "color": "#5a6b4a", "floats": { "_Cutoff": "high" }, "shine": 1 })");
+    WriteFile("meshes/bad.json", R"({ "vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 5] })");
+    WriteFile("scenes/bad.json", R"({ "objects": [
+        { "name": "A", "components": [ { "type": "MeshRenderer", "material": "materials/bad.json" } ] },
+        { "name": "B", "components": [ { "type": "MeshRenderer", "mesh": "meshes/bad.json" } ] } ] })");
+    StartEngine({"none"}, TempDir());
+    EXPECT_FALSE(engine->LoadSceneNow("bad"));
+    const std::string& e = engine->lastLoadError();
+    EXPECT_NE(e.find("materials/bad.json"), std::string::npos) << e;
+    EXPECT_NE(e.find("_Cutoff"), std::string::npos) << e;
+    EXPECT_NE(e.find("shine"), std::string::npos) << e;
+    EXPECT_NE(e.find("meshes/bad.json"), std::string::npos) << e;
+    EXPECT_NE(e.find("index 5"), std::string::npos) << e;
+}
+
+TEST_F(RenderData, VertexColouredMeshFromData) {
+    WriteFile("meshes/tri.json", R"({ "vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0, 1, 2],
+                                       "colors": ["#ff0000", "#00ff00", [0, 0, 1]] })");
+    StartEngine({"none"}, TempDir());
+    std::string error;
+    auto mesh = Mesh::LoadAsset("meshes/tri.json", error);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_EQ(mesh->triangleCount(), 1);
+    EXPECT_EQ(mesh->colors[0], Color(1, 0, 0));
+    EXPECT_EQ(mesh->colors[2], Color(0, 0, 1));
+    // Wound so that cross(b - a, c - a) is the outside: here -Z, toward a viewer at z < 0.
+    EXPECT_NEAR(mesh->normals[0].z, -1, 1e-5f);
+    EXPECT_EQ(Mesh::LoadAsset("meshes/tri.json", error), mesh) << "cached by path";
+}
+
+TEST_F(RenderData, PrimitivesFitTheirSizeAndFaceOutward) {
+    StartEngine({"none"});
+    const PrimitiveShape shapes[] = {PrimitiveShape::Box,      PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                     PrimitiveShape::Cylinder, PrimitiveShape::Cone,   PrimitiveShape::RoundedBox};
+    for (PrimitiveShape shape : shapes) {
+        PrimitiveDesc d;
+        d.shape = shape;
+        d.size = {2, 3, 1};
+        d.segments = 16;
+        d.radius = 0.2f;
+        auto m = Mesh::Build(d);
+        SCOPED_TRACE(static_cast<int>(shape));
+        ASSERT_GT(m->triangleCount(), 0);
+        std::string error;
+        EXPECT_TRUE(m->Validate(error)) << error;
+        EXPECT_NEAR(m->boundsMax.x - m->boundsMin.x, 2, 0.05f);
+        EXPECT_NEAR(m->boundsMax.y - m->boundsMin.y, 3, 0.05f);
+        EXPECT_NEAR(m->boundsMax.z - m->boundsMin.z, 1, 0.05f);
+        // Closed shapes around the origin: every face normal points away from the centre.
+        int inward = 0;
+        for (size_t t = 0; t < m->triangles.size(); t += 3) {
+            Vector3 c = (m->vertices[m->triangles[t]] + m->vertices[m->triangles[t + 1]] + m->vertices[m->triangles[t + 2]]) / 3.0f;
+            if (glm::dot(m->normals[m->triangles[t]], c) < -1e-4f) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+    PrimitiveDesc plane;
+    plane.shape = PrimitiveShape::Plane;
+    plane.size = {10, 0, 10};
+    plane.segments = 4;
+    auto p = Mesh::Build(plane);
+    EXPECT_EQ(p->triangleCount(), 32);
+    EXPECT_NEAR(p->normals[0].y, 1, 1e-5f);
+    // The same description is one shared mesh.
+    EXPECT_EQ(Mesh::Primitive(plane), Mesh::Primitive(plane));
+    PrimitiveDesc hills = plane;
+    hills.shape = PrimitiveShape::HeightField;
+    hills.size.y = 2;
+    hills.heights.assign(25, 0.0f);
+    hills.heights[12] = 1.5f;   // the middle sample
+    auto h = Mesh::Build(hills);
+    EXPECT_NEAR(h->boundsMax.y, 1.5f, 1e-5f);
+}
+
+TEST_F(RenderData, CullingKeepsWhatTheCameraCanSeeWithinDrawDistance) {
+    StartEngine({"none"});
+    Camera* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    cam->cullingMask = ~(1 << 8);
+    auto box = [](const char* name, Vector3 at, int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->primitive.shape = PrimitiveShape::Box;
+        return r;
+    };
+    MeshRenderer* ahead = box("Ahead", {0, 0, 10});
+    box("Behind", {0, 0, -10});
+    box("FarLeft", {-40, 0, 10});
+    box("Weapon", {0, 0, 2}, 8);
+    MeshRenderer* edge = box("Edge", {0, 0, 110});     // within the medium level's 120 m
+    box("TooFar", {0, 0, 130});
+    std::vector<MeshRenderer*> seen;
+    EXPECT_EQ(VisibilityCuller::Collect(*cam, seen), 2);
+    EXPECT_EQ(seen, (std::vector<MeshRenderer*>{ahead, edge}));
+    QualitySettings::SetQualityLevel(0);   // low: 70 m
+    VisibilityCuller::Collect(*cam, seen);
+    EXPECT_EQ(seen, std::vector<MeshRenderer*>{ahead});
+    ahead->SetEnabled(false);
+    EXPECT_EQ(VisibilityCuller::Collect(*cam, seen), 0);
+    QualitySettings::ResetToDefaults();
+}
+
+TEST_F(RenderData, QualityLevels) {
+    StartEngine({"render"});   // headless: the null backend still sets the levels up
+    EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(QualitySettings::current().shadows, ShadowQuality::Blob);
+    QualitySettings::SetQualityLevel(2);
+    EXPECT_EQ(QualitySettings::current().shadows, ShadowQuality::ShadowMap);
+    LogCapture log;
+    QualitySettings::SetQualityLevel(3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "a level outside the list changes nothing";
+    EXPECT_TRUE(log.Contains("no quality level 3"));
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_LT(QualitySettings::current().resolutionScale, 1.0f);
+    EXPECT_LT(QualitySettings::current().particleBudget, QualitySettings::levels()[2].particleBudget);
+}
+
+TEST_F(RenderData, QualityLevelsFromData) {
+    WriteFile("data/quality.json", R"({ "levels": [ { "name": "Potato", "shadows": "None", "particleBudget": 20 },
+                                                     { "name": "Fine", "shadows": "ShadowMap", "resolutionScale": 7 } ],
+                                        "default": 0 })");
+    StartEngine({"render"}, TempDir());
+    EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Potato", "Fine"}));
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(QualitySettings::levels()[1].resolutionScale, 1.0f) << "clamped to its range";
+    engine.reset();
+    WriteFile("data/quality.json", R"({ "levels": [ { "name": "X", "shadows": "Sometimes" } ] })");
+    LogCapture log;
+    StartEngine({"render"}, TempDir());
+    EXPECT_TRUE(log.Contains("data/quality.json"));
+    EXPECT_TRUE(log.Contains("shadows"));
+    EXPECT_EQ(QualitySettings::names().size(), 3u) << "a broken file keeps the built-in levels";
+}
+
+TEST_F(RenderData, ScreenshotWithoutAWindowWarns) {
+    StartEngine({"render"});
+    LogCapture log;
+    ScreenCapture::CaptureScreenshot("/tmp/never.png");
+    EXPECT_TRUE(log.Contains("no window"));
+}

@@ -1,0 +1,161 @@
+// The gallery drawn for real (GL through SDL's offscreen driver): its title's text shows as
+// text pixels, and a held button is drawn with its pressed look.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+
+#include "UITestSupport.h"
+#include "engine/render/WindowService.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa keeps a few small allocations of its own past the end of the process; they are not
+// ours to find, so what the GL driver allocates during these tests is not leak-checked.
+#define GS_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
+#define GS_DRIVER_ALLOCATIONS_END() __lsan_enable()
+#else
+#define GS_DRIVER_ALLOCATIONS_BEGIN()
+#define GS_DRIVER_ALLOCATIONS_END()
+#endif
+
+namespace {
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * w + x) * 4)]; }
+};
+
+// Pixels of the frame inside a screen rectangle that are close to white.
+double BrightShare(const Frame& f, const UIRect& r) {
+    int bright = 0, all = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            if (x < 0 || y < 0 || x >= f.w || y >= f.h) continue;
+            const uint8_t* p = f.At(x, y);
+            bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            ++all;
+        }
+    return all ? static_cast<double>(bright) / all : 0;
+}
+} // namespace
+
+class UIScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GS_DRIVER_ALLOCATIONS_BEGIN();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EngineSettings s;
+        s.contentDir = GS_SOURCE_DIR "/content";
+        s.headless = false;
+        s.services = {"none"};
+        engine = std::make_unique<Engine>(s);
+        auto w = std::make_unique<WindowService>(*engine, WindowService::Settings{640, 360, "ui test", false});
+        ASSERT_TRUE(w->ok()) << "no offscreen GL window";
+        window = w.get();
+        engine->AddService(std::move(w));
+        engine->AddService(std::make_unique<UIService>(*engine, UIService::Settings{}));
+        ui = UIService::Current();
+        window->AddPass(1000, [this](int w, int h) {
+            if (!capture) return;
+            frame.w = w;
+            frame.h = h;
+            frame.rgba.resize(static_cast<size_t>(w * h * 4));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+            capture = false;
+        });
+        ASSERT_TRUE(engine->LoadSceneNow("ui_gallery")) << engine->lastLoadError();
+        for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
+    }
+    void TearDown() override {
+        engine.reset();
+        unsetenv("SDL_VIDEODRIVER");
+        GS_DRIVER_ALLOCATIONS_END();
+    }
+    const Frame& Shoot(const char* name) {
+        capture = true;
+        engine->Step(1.0f / 60);
+        if (const char* dir = std::getenv("GS_SCREENSHOT_DIR")) {
+            stbi_flip_vertically_on_write(1);
+            stbi_write_png((std::string(dir) + "/" + name + ".png").c_str(), frame.w, frame.h, 4, frame.rgba.data(), frame.w * 4);
+        }
+        return frame;
+    }
+    UIRect RectOf(const std::string& path) { return GameObject::Find(path)->GetComponent<RectTransform>()->screenRect(); }
+
+    std::unique_ptr<Engine> engine;
+    WindowService* window = nullptr;
+    UIService* ui = nullptr;
+    bool capture = false;
+    Frame frame;
+};
+
+TEST_F(UIScreenshotTest, TheTitleIsDrawnAsTextAndGoesWhenItsTextDoes) {
+    const Frame& f = Shoot("gallery");
+    ASSERT_EQ(f.w, 640);
+    UIRect title = RectOf("Canvas/Title");
+    double withText = BrightShare(f, title);
+    EXPECT_GT(withText, 0.04) << "letters are drawn";
+    EXPECT_LT(withText, 0.6) << "as letters, not a white box";
+    // The background is not bright anywhere.
+    EXPECT_LT(BrightShare(f, {0, 0, 20, 20}), 0.01);
+    GameObject::Find("Canvas/Title")->GetComponent<Text>()->text = "";
+    double without = BrightShare(Shoot("gallery-no-title"), title);
+    EXPECT_LT(without, 0.002);
+}
+
+TEST_F(UIScreenshotTest, AHeldButtonIsDrawnWithItsPressedLook) {
+    UIRect r = RectOf("Canvas/Widgets/Play");
+    int x = static_cast<int>(r.x + r.width * 0.15f), y = static_cast<int>(r.center().y);
+    const uint8_t* p = Shoot("button-normal").At(x, y);
+    uint8_t normal[3] = {p[0], p[1], p[2]};
+    EXPECT_NEAR(normal[0], 0x2f, 3);
+    EXPECT_NEAR(normal[1], 0x8f, 3);
+    EXPECT_NEAR(normal[2], 0x4e, 3);
+    ui->PointerDown(0, r.center());
+    engine->Step(1.0f / 60);
+    p = Shoot("button-pressed").At(x, y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], normal[c] * 0.62, 3) << "channel " << c << " darkens by the pressed tint";
+    ui->PointerUp(0, r.center());
+    engine->Step(1.0f / 60);
+    p = Shoot("button-released").At(x, y);
+    EXPECT_NEAR(p[1], normal[1], 2);
+}
+
+TEST_F(UIScreenshotTest, MouseAndFingerEventsFromTheWindowReachTheButtons) {
+    auto* play = GameObject::Find("Canvas/Widgets/Play")->GetComponent<Button>();
+    auto* toggle = GameObject::Find("Canvas/Widgets/MusicToggle")->GetComponent<Toggle>();
+    UIRect r = RectOf("Canvas/Widgets/Play");
+    // Window coordinates count down from the top.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.windowID = SDL_GetWindowID(window->window());
+    e.button.x = static_cast<int>(r.center().x);
+    e.button.y = static_cast<int>(360 - r.center().y);
+    SDL_PushEvent(&e);
+    engine->Step(1.0f / 60);
+    EXPECT_TRUE(play->isPressed()) << "the mouse press landed on the button";
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    engine->Step(1.0f / 60);
+    EXPECT_FALSE(play->isPressed());
+
+    // A finger tap (positions are fractions of the window, from the top).
+    UIRect t = RectOf("Canvas/Widgets/MusicToggle");
+    bool was = toggle->isOn;
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 77;
+    f.tfinger.x = t.center().x / 640.0f;
+    f.tfinger.y = 1 - t.center().y / 360.0f;
+    SDL_PushEvent(&f);
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    engine->Step(1.0f / 60);
+    EXPECT_NE(toggle->isOn, was);
+}
