@@ -26,7 +26,7 @@ public:
     std::vector<Ref<GameObject>> WeaponSelectBtn;   // selection highlight of each weapon button
     std::vector<Ref<GameObject>> WeaponImaget;      // weapon picture of each button (at least as long)
     std::vector<Ref<GameObject>> WeaponInnerBarImaget;   // inner bar of each button (at least as long)
-    Ref<Image> Blood;                               // full-screen blood overlay; its opacity shows low health
+    Ref<RawImage> Blood;                            // full-screen blood overlay; its opacity shows low health
     Ref<CountAmmo> counterAmmo;                     // ammunition label
     bool Scopenow = false;                          // aim toggle
     bool Sitnow = false;                            // crouch toggle

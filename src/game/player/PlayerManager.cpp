@@ -2,6 +2,7 @@
 
 #include "game/levelflow/UIManager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/WeaponManager.h"
 #include "game/progress/WeaponSelectionManager.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -53,6 +54,17 @@ void PlayerManager::SwitchGun(int SelectWeapon) {
 }
 
 void PlayerManager::ApplyUpgrade(int weapon, const UpgradeFeature& stage) {
-    (void)weapon;
-    (void)stage;
+    const auto& models = modelss.Models;
+    GameObject* model = weapon >= 0 && weapon < static_cast<int>(models.size()) ? models[static_cast<size_t>(weapon)].Get()
+                                                                               : nullptr;
+    if (!model) {
+        Debug::LogError("PlayerManager.SwitchGun: modelss.Models has no model for weapon " + std::to_string(weapon));
+        return;
+    }
+    if (WeaponManager* look = model->GetComponent<WeaponManager>()) {
+        std::string error;
+        auto material = stage.UpgradeGunMaterial.empty() ? nullptr : Material::LoadAsset(stage.UpgradeGunMaterial, error);
+        if (material) look->SetMaterialGun(material);
+        else if (!stage.UpgradeGunMaterial.empty()) Debug::LogError("PlayerManager.SwitchGun: " + error);
+    }
 }

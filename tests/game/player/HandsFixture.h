@@ -20,8 +20,10 @@ class HandsFixture : public EngineFixture {
 protected:
     static constexpr float kDt = 0.02f;   // one fixed step per frame
 
+    virtual std::set<std::string> Services() const { return {"anim"}; }
+
     void SetUp() override {
-        StartEngine({"anim"});
+        StartEngine(Services());
         player = GameObject::Create("Player");
         player->tag = "Player";
         manager = player->AddComponent<PlayerManager>();

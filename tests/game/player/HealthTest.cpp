@@ -13,7 +13,7 @@ protected:
         auto* hud = GameObject::Create("HUD")->AddComponent<UIManager>();
         text = GameObject::Create("HealthText")->AddComponent<Text>();
         fill = GameObject::Create("HealthFill")->AddComponent<Image>();
-        blood = GameObject::Create("Blood")->AddComponent<Image>();
+        blood = GameObject::Create("Blood")->AddComponent<RawImage>();
         blood->color = Color(1, 1, 1, 0.7f);
         hud->TextHealth = text;
         hud->PlayerHealthFill = fill;
@@ -31,7 +31,7 @@ protected:
 
     Text* text = nullptr;
     Image* fill = nullptr;
-    Image* blood = nullptr;
+    RawImage* blood = nullptr;
     Health* health = nullptr;
 };
 
