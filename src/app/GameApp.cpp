@@ -14,9 +14,12 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
+#include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
+#include "platform/Prefs.h"
+#include "platform/Render.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
@@ -37,6 +40,10 @@ struct Options {
     bool helpSettings = false;
     std::string network = "on";
     std::string clock;
+    std::string screenshot;
+    int width = 1280, height = 720;
+    bool fullscreen = false, noVsync = false, overlay = false;
+    int quality = -1;
 };
 
 // A scene is named by build index ("2") or by name ("showcase").
@@ -59,6 +66,11 @@ int RunHeadless(Engine& engine, const Options& o) {
     return 0;
 }
 
+// The screenshot is taken of the last frame a run draws.
+void ArmScreenshot(const Options& o, int64_t frame, int64_t lastFrame) {
+    if (!o.screenshot.empty() && frame == lastFrame) ScreenCapture::CaptureScreenshot(o.screenshot);
+}
+
 int RunWindowed(Engine& engine, const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -70,10 +82,11 @@ int RunWindowed(Engine& engine, const Options& o) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        ArmScreenshot(o, frame, o.frames - 1);
         engine.Step(dt);
         ++frame;
         // Hold the target frame rate; in the background, idle at a few frames a second.
-        int fps = Application::isFocused ? Application::targetFrameRate : 5;
+        int fps = Application::isFocused ? Application::EffectiveFrameRate() : 5;
         if (fps > 0) {
             auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);
@@ -99,6 +112,13 @@ int RunGame(int argc, char** argv) {
     app.add_option("--network", o.network, "What the device reports for network reachability")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--clock", o.clock, "Start the local clock at this moment: \"yyyy-MM-dd HH:mm:ss\"");
+    app.add_option("--screenshot", o.screenshot, "Write the last frame (of --frames N) to this PNG file");
+    app.add_option("--width", o.width, "Window width [px]")->check(CLI::Range(320, 7680));
+    app.add_option("--height", o.height, "Window height [px]")->check(CLI::Range(240, 4320));
+    app.add_flag("--fullscreen", o.fullscreen, "Open fullscreen (F11 toggles)");
+    app.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
+    app.add_option("--quality", o.quality, "Graphics quality level: 0 Low, 1 Medium, 2 High")->check(CLI::Range(0, 2));
+    app.add_flag("--overlay", o.overlay, "Show the frame-time overlay (F3 toggles it)");
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
     app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
     auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
@@ -154,8 +174,20 @@ int RunGame(int argc, char** argv) {
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    WindowService::launchSettings.width = o.width;
+    WindowService::launchSettings.height = o.height;
+    WindowService::launchSettings.fullscreen = o.fullscreen;
+    WindowService::launchSettings.vsync = !o.noVsync;
     Engine engine(settings);
+    if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
+    Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
+    if (o.overlay)
+        if (auto* r = engine.GetService<RenderService>()) r->overlay().visible = true;
     if (startClock) DeviceClock::StartAt(*startClock);   // runs on from there with the engine's clock
+    if (!o.screenshot.empty() && (settings.headless || o.frames <= 0)) {
+        std::cerr << "graveshift: --screenshot needs a window and --frames N\n";
+        return 2;
+    }
     if (!settings.headless && !engine.GetService<WindowService>()) {
         std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
         return 1;

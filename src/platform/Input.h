@@ -56,6 +56,17 @@ public:
 
 // The desktop pointer: while locked (in play) it is hidden and its movement looks around; menus
 // leave it free. Escape frees it until the next click; touch screens ignore it.
+// The player's control settings, kept in the preferences store under these keys. A settings
+// screen writes them and calls Reload() so the controls follow at once.
+class InputSettings {
+public:
+    static constexpr const char* LookSensitivityX = "LookSensitivityX";   // float [0.05, 10], default 1
+    static constexpr const char* LookSensitivityY = "LookSensitivityY";   // float [0.05, 10], default 1
+    static constexpr const char* LookInvertY = "LookInvertY";             // int 0/1, default 0
+    static constexpr const char* JoystickDeadZone = "JoystickDeadZone";   // float [0, 0.9], default 0.15
+    static void Reload();
+};
+
 class Cursor {
 public:
     static void SetLocked(bool locked);

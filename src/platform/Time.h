@@ -17,7 +17,11 @@ struct Time {
 };
 
 struct Application {
-    static int targetFrameRate;        // frames per second the window tries to hold; <= 0 uncapped
+    static int targetFrameRate;        // frames per second the game asks for; <= 0 uncapped
+    // The player's choice on the settings screen: 0 follows targetFrameRate, -1 uncapped, else
+    // this many frames per second (30, 60, 90, 120). Stored as "FrameRateCap".
+    static int frameRateCap;
+    static int EffectiveFrameRate();   // what the window holds: <= 0 uncapped
     static bool isFocused;             // false while the window is in the background
     static bool isHeadless;            // no window, no GL, no audio device
     static void Quit();                // ends the run at the end of this frame

@@ -15,8 +15,8 @@ struct ProcessRun {
     std::string output;   // stdout and stderr together
 };
 
-ProcessRun Exec(const std::string& args) {
-    std::string cmd = std::string(GS_GRAVESHIFT_EXE) + " " + args + " 2>&1";
+ProcessRun Exec(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + std::string(GS_GRAVESHIFT_EXE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ProcessRun r{-1, {}};
     if (!p) return r;
@@ -92,6 +92,20 @@ TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {
     // 50 frames a second: the splash's 50-step bar ends inside 60 frames.
     ProcessRun fast = Exec("--set headless.fps=50 --headless --frames 60 --data-dir " + dir);
     EXPECT_NE(fast.output.find("scene loaded: menu"), std::string::npos) << fast.output;
+}
+
+TEST_F(GraveshiftCli, ScreenshotOfTheLastFrameOffscreen) {
+    std::string png = dir + "/shot.png";
+    ProcessRun r = Exec("--scene showcase --frames 5 --width 320 --height 240 --screenshot " + png + " --data-dir " + dir,
+                        "SDL_VIDEODRIVER=offscreen ");
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::ifstream f(png, std::ios::binary);
+    ASSERT_TRUE(f) << r.output;
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_NE(Exec("--headless --frames 5 --screenshot " + png + " --data-dir " + dir).code, 0)
+        << "no window, no screenshot";
 }
 
 TEST_F(GraveshiftCli, SceneByName) {

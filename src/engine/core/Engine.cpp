@@ -25,6 +25,7 @@ void ResetClocks() {
     Time::frameCount = 0;
     Time::inFixedTimeStep = false;
     Application::targetFrameRate = 90;
+    Application::frameRateCap = 0;
     Application::isFocused = true;
     Application::quitRequested = false;
 }

@@ -14,6 +14,12 @@ int64_t Time::frameCount = 0;
 bool Time::inFixedTimeStep = false;
 
 int Application::targetFrameRate = 90;
+int Application::frameRateCap = 0;
+int Application::EffectiveFrameRate() {
+    if (frameRateCap < 0) return 0;
+    if (frameRateCap == 0) return targetFrameRate;
+    return frameRateCap;
+}
 bool Application::isFocused = true;
 bool Application::isHeadless = true;
 bool Application::quitRequested = false;

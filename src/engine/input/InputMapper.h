@@ -24,10 +24,10 @@ public:
         float gamepadLookSpeed = 90;     // look units per second at full right-stick tilt
     };
     // The stored settings' keys in the preferences store.
-    static constexpr const char* kPrefLookSensitivityX = "LookSensitivityX";
-    static constexpr const char* kPrefLookSensitivityY = "LookSensitivityY";
-    static constexpr const char* kPrefLookInvertY = "LookInvertY";
-    static constexpr const char* kPrefJoystickDeadZone = "JoystickDeadZone";
+    static constexpr const char* kPrefLookSensitivityX = InputSettings::LookSensitivityX;
+    static constexpr const char* kPrefLookSensitivityY = InputSettings::LookSensitivityY;
+    static constexpr const char* kPrefLookInvertY = InputSettings::LookInvertY;
+    static constexpr const char* kPrefJoystickDeadZone = InputSettings::JoystickDeadZone;
     // Reads the four keys (defaults when absent), clamping values outside their ranges.
     static Settings LoadSettings();
 

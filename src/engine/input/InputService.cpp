@@ -56,3 +56,8 @@ void InputService::PollInput() {
     }
     mapper_.EndFrame(Time::unscaledDeltaTime);
 }
+
+void InputSettings::Reload() {
+    if (!Engine::HasCurrent()) return;
+    if (auto* input = Engine::Current().GetService<InputService>()) input->ReloadSettings();
+}
