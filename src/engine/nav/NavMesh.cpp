@@ -52,8 +52,11 @@ std::vector<std::string> NavMeshBuildSettings::Validate() {
     const NavMeshBuildSettings defaults;
     auto check = [&](const char* name, auto& value, auto defaultValue, bool ok, const char* rule) {
         if (ok) return;
-        problems.push_back(std::string(name) + "\": " + rule + ", got " + std::to_string(value) + "; using " +
-                           std::to_string(defaultValue));
+        // Appended piece by piece: GCC 12 warns falsely about long chains of string additions.
+        std::string m = name;
+        m.append("\": ").append(rule).append(", got ").append(std::to_string(value));
+        m.append("; using ").append(std::to_string(defaultValue));
+        problems.push_back(std::move(m));
         value = defaultValue;
     };
     auto finite = [](float v) { return std::isfinite(v); };

@@ -1,0 +1,37 @@
+#pragma once
+// Turns the player's controls into the behaviour the weapon in hand is asked to play, once per
+// fixed step: the requested action, the movement state and the posture, and from the first two
+// `NextBehavior`. It also times how long taking a weapon out or putting it away lasts.
+#include "game/player/FirstPersonBodyController.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerBehavior.h"
+#include "game/weapons/WeaponAmmo.h"
+#include "platform/Scene.h"
+
+class PlayerBehaviorListener : public Behaviour {
+public:
+    PlayerBehavior PlayerAction = PlayerBehavior::None;     // None, Shot, AimingShot or Recharge
+    PlayerBehavior MovementState = PlayerBehavior::None;    // Idle, Walk, Run, Aiming or AimingWalk
+    PlayerBehavior PlayerPosition = PlayerBehavior::None;   // Stand or Sit
+    PlayerBehavior CurrentBehavior = PlayerBehavior::None;  // what the weapon in hand accepted
+    PlayerBehavior NextBehavior = PlayerBehavior::None;     // what it is asked to play
+    Ref<FirstPersonBodyController> rgdbFPC;                 // the body, from the same object
+    float WaitingTimer = 1;                                 // how long Get and Hide last [s, >= 0]
+    float Timer = 0;                                        // time spent so far in Get or Hide [s]
+    Ref<WeaponAmmo> Ammo;                                   // the weapon in hand's rounds
+    Ref<Health> playerHealth;                               // from the same object
+
+    void Start() override;
+    void FixedUpdate() override;
+
+    void MovementStateListener();
+    void ActionListener();
+    // The NextBehavior rule on its own: any action but while running; else the movement state.
+    void SetCurrentBehavior();
+    void ResetGetHideState();
+    void SetAmmo(WeaponAmmo* ammo);
+
+    GS_METHODS(PlayerBehaviorListener, MovementStateListener, ActionListener, SetCurrentBehavior, ResetGetHideState)
+    GS_FIELDS(PlayerBehaviorListener, PlayerAction, MovementState, PlayerPosition, CurrentBehavior, NextBehavior,
+              rgdbFPC, WaitingTimer, Timer, Ammo, playerHealth)
+};
