@@ -20,6 +20,13 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
+// A half-line: origin and unit direction (rays of the physics and of the cameras).
+struct Ray {
+    Vector3 origin{0, 0, 0};
+    Vector3 direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace Math {
 constexpr float Deg2Rad = 0.017453292519943295f;
 constexpr float Rad2Deg = 57.29577951308232f;

@@ -15,13 +15,6 @@
 #include "platform/Math.h"
 #include "platform/Scene.h"
 
-// A half-line: origin and unit direction.
-struct Ray {
-    Vector3 origin{0, 0, 0};
-    Vector3 direction{0, 0, 1};
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
 // The drawable size of the game's screen. Headless runs keep the default size so projections
 // still give pixel positions.
 struct Screen {
