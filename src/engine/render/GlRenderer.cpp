@@ -530,8 +530,10 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     glUniform1f(u.unlit, 0);
     SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness));
     for (auto& b : batcher_.batches()) {
+        // The draw distance goes by whole renderers, as it does for the unbatched ones.
         if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
-            !VisibilityCuller::Visible(frustum, v.eye, v.drawDistance, b.min, b.max))
+            glm::length(glm::clamp(v.eye, b.reachMin, b.reachMax) - v.eye) > v.drawDistance ||
+            !frustum.Intersects(b.min, b.max))
             continue;
         ApplyLights(batchVariant, b.min, b.max);
         glBindVertexArray(b.mesh.vao);

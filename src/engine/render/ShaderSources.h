@@ -90,8 +90,14 @@ void main() {
 #ifndef POINT_LIGHTS
     if (!unlit) light += vertexPointLights(wp.xyz, n);
 #endif
-    vec3 v = normalize(uCamPos - wp.xyz);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    // One length serves the view direction and the fog; the fourth power is two squares
+    // (pow is exp2 and log2 on a software rasteriser, for every vertex).
+    vec3 toEye = uCamPos - wp.xyz;
+    float d = length(toEye);
+    vec3 v = toEye / max(d, 1e-6);
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    rim *= rim;
+    float fresnel = rim * rim;
     vec3 add = uEmission + (unlit ? vec3(0.0) : uReflect * fresnel);
 #ifdef TEXTURE
     vColor = vec4(albedo.rgb * light, albedo.a);
@@ -112,7 +118,6 @@ void main() {
 #ifdef DISSOLVE
     vObjPos = aPos;
 #endif
-    float d = distance(wp.xyz, uCamPos);
     float fog = uFog.z * clamp((d - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef PIXEL_FOG
     vFog = fog;

@@ -49,44 +49,82 @@ bool StaticBatcher::Update() {
     struct Building {
         std::vector<GpuVertex> vertices;
         std::vector<uint32_t> indices;
-        Vector3 min{1e30f}, max{-1e30f};
+        Vector3 min{1e30f}, max{-1e30f};             // around its own triangles
+        std::tuple<int, bool, int, int> home;        // the cell of the renderers they came from
     };
-    // Key: layer, shadow casting, cell x, cell z.
-    std::map<std::tuple<int, bool, int, int>, Building> cells;
+    // Key: layer, shadow casting, cell x, cell z of the renderer's centre, then of the triangle's.
+    using Cell = std::tuple<int, bool, int, int>;
+    using Key = std::tuple<Cell, int, int>;
+    std::map<Key, Building> cells;
+    // Around all the renderers whose centre is in a cell: what the draw distance is measured to.
+    std::map<Cell, std::pair<Vector3, Vector3>> reach;
+    // Each triangle goes to the cell of its centre, so a large mesh (the ground) is split into
+    // pieces that are culled, and given only the lights near them, one by one.
+    struct Piece {
+        Building* cell;
+        std::vector<uint32_t> remap;   // mesh vertex -> cell vertex (kNone until used)
+    };
+    constexpr uint32_t kNone = ~0u;
+    std::vector<GpuVertex> world;
+    std::vector<Piece> pieces;
     for (auto* r : MeshRenderer::All()) {
         if (!CanBatch(*r)) continue;
         const Mesh& mesh = *r->sharedMesh();
-        Vector3 lo, hi;
-        r->GetWorldBounds(lo, hi);
-        Vector3 c = (lo + hi) * 0.5f;
-        auto key = std::make_tuple(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(c.x / kCellSize)),
-                                   static_cast<int>(std::floor(c.z / kCellSize)));
-        Building& b = cells[key];
         const Matrix4& w = r->transform().localToWorldMatrix();
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(w)));
         Color tint = r->material ? r->material->color : Color::White();
-        uint32_t base = static_cast<uint32_t>(b.vertices.size());
+        world.resize(mesh.vertices.size());
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
             Color vc = mesh.colors.empty() ? Color::White() : mesh.colors[i];
             Vector3 n = mesh.normals.empty() ? Vector3(0, 1, 0) : glm::normalize(nm * mesh.normals[i]);
-            GpuVertex v;
-            GpuMeshCache::FillVertex(v, Vector3(w * Vector4(mesh.vertices[i], 1)), n,
+            GpuMeshCache::FillVertex(world[i], Vector3(w * Vector4(mesh.vertices[i], 1)), n,
                                      {vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, 1},
                                      mesh.uv.empty() ? Vector2(0) : mesh.uv[i]);
-            b.vertices.push_back(v);
         }
-        for (uint32_t t : mesh.triangles) b.indices.push_back(base + t);
-        b.min = glm::min(b.min, lo);
-        b.max = glm::max(b.max, hi);
+        Vector3 lo, hi;
+        r->GetWorldBounds(lo, hi);
+        Vector3 centre = (lo + hi) * 0.5f;
+        Cell home(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(centre.x / kCellSize)),
+                  static_cast<int>(std::floor(centre.z / kCellSize)));
+        auto [box, fresh] = reach.try_emplace(home, lo, hi);
+        if (!fresh) box->second = {glm::min(box->second.first, lo), glm::max(box->second.second, hi)};
+        pieces.clear();
+        auto position = [&](uint32_t i) { return Vector3(world[i].position[0], world[i].position[1], world[i].position[2]); };
+        for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+            const uint32_t* tri = &mesh.triangles[t];
+            Vector3 c = (position(tri[0]) + position(tri[1]) + position(tri[2])) / 3.0f;
+            Key key(home, static_cast<int>(std::floor(c.x / kCellSize)), static_cast<int>(std::floor(c.z / kCellSize)));
+            Building* cell = &cells[key];
+            Piece* piece = nullptr;
+            for (auto& p : pieces)
+                if (p.cell == cell) piece = &p;
+            if (!piece) {
+                pieces.push_back({cell, std::vector<uint32_t>(mesh.vertices.size(), kNone)});
+                piece = &pieces.back();
+                cell->home = home;
+            }
+            for (int k = 0; k < 3; ++k) {
+                uint32_t& to = piece->remap[tri[k]];
+                if (to == kNone) {
+                    to = static_cast<uint32_t>(cell->vertices.size());
+                    cell->vertices.push_back(world[tri[k]]);
+                    cell->min = glm::min(cell->min, position(tri[k]));
+                    cell->max = glm::max(cell->max, position(tri[k]));
+                }
+                cell->indices.push_back(to);
+            }
+        }
         batched_.insert(r);
     }
     for (auto& [key, b] : cells) {
         Batch batch;
         batch.mesh = GpuMeshCache::Upload(b.vertices, b.indices);
-        batch.layer = std::get<0>(key);
-        batch.castShadows = std::get<1>(key);
+        batch.layer = std::get<0>(b.home);
+        batch.castShadows = std::get<1>(b.home);
         batch.min = b.min;
         batch.max = b.max;
+        batch.reachMin = reach[b.home].first;
+        batch.reachMax = reach[b.home].second;
         batch.triangles = static_cast<int>(b.indices.size() / 3);
         batches_.push_back(batch);
     }

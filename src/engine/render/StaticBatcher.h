@@ -2,7 +2,8 @@
 // Merges the static geometry of a scene (renderers marked isStatic with plain opaque materials)
 // into a few large buffers per layer and 24 m cell, baked in world space with the material's
 // colour in the vertex colours: hundreds of crates and walls become a handful of draws, each
-// still culled by its cell's box.
+// still culled by its cell's box. Triangles go to the cell of their centre, so a large mesh
+// (the ground) is split too and its pieces out of view or out of a light's reach cost nothing.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +16,8 @@ public:
         GpuMesh mesh;
         int layer = 0;
         bool castShadows = true;
-        Vector3 min{0}, max{0};
+        Vector3 min{0}, max{0};             // around the batch's triangles: frustum and lights
+        Vector3 reachMin{0}, reachMax{0};   // around the renderers it holds: the draw distance
         int triangles = 0;
     };
     ~StaticBatcher();
