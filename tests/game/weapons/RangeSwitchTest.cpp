@@ -62,3 +62,31 @@ TEST_F(RangeFixture, WalkingShowsInTheHandsAndStopsWithTheStick) {
 }
 
 } // namespace
+
+namespace {
+
+// Far dummies are for the sniper: its round reaches 140 m, the shotgun's pellets (25 m, a wide
+// spread) never reach the one at 45 m.
+TEST_F(RangeFixture, FarDummiesAreForTheSniperNotTheShotgun) {
+    auto shoot = [&](int weapon) {
+        Equip(weapon);
+        const int rounds = Ammo().bulletCount;
+        Hud().Fire(true);
+        EXPECT_TRUE(RunUntil([&] { return Ammo().bulletCount < rounds; }, 1));
+        Frames(2);
+        Hud().Fire(false);
+        Run(1.5f);
+    };
+    Turn(59);   // the dummy at 45 m stands on a bearing of 59 degrees
+    EnemyHealth& near = Target("D45");
+    const int near0 = near.health;
+    shoot(1);
+    EXPECT_EQ(near.health, near0);
+    Turn(21);   // the one at 140 m, on 80 degrees
+    EnemyHealth& far = Target("D140");
+    const int far0 = far.health;
+    shoot(4);
+    EXPECT_EQ(far0 - far.health, 151);
+}
+
+} // namespace
