@@ -3,12 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "game/levelflow/UIManager.h"
-
-#if __has_include("game/levelflow/ChaptersScripts.h")
 #include "game/levelflow/ChaptersScripts.h"
-#define GS_HAS_LEVEL_FLOW 1
-#endif
+#include "game/levelflow/UIManager.h"
 
 namespace {
 // 100 -> "100%", 57.5 -> "57.5%": the shortest decimal text of the number.
@@ -32,12 +28,11 @@ void Health::SetDamage(int damage) {
 }
 
 void Health::FixedUpdate() {
-#ifdef GS_HAS_LEVEL_FLOW
+    // Without a level flow (the range, tests) death starts no defeat.
     if (ChaptersScripts::Instance && health <= 0 && !isFail) {
         isFail = true;
         ChaptersScripts::Instance->GameOver();
     }
-#endif
     ShowHealthText();
     UIManager* ui = UIManager::Instance.Get();
     if (ui && ui->PlayerHealthFill && totalhp != 0) ui->PlayerHealthFill->fillAmount = health / totalhp;

@@ -1,5 +1,7 @@
 // The player's hit points and the HUD's health text, bar and blood overlay.
+#include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/UIManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/Health.h"
 #include "platform/Time.h"
 #include "support/EngineFixture.h"
@@ -77,6 +79,26 @@ TEST_F(HealthTest, HealthCanFallBelowZeroOnceAndNoFurther) {
     health->SetDamage(30);
     EXPECT_EQ(health->health, -20) << "a dead player takes no more damage";
     EXPECT_FALSE(health->isFail) << "without a level flow no defeat starts";
+}
+
+TEST_F(HealthTest, DeathStartsTheDefeatOnceAndStopsTheFiring) {
+    auto* banner = GameObject::Create("DefeatBanner");
+    banner->SetActive(false);
+    UIManager::Instance->GameOverBarPanel = banner;
+    GameObject::Create("LevelFlow")->AddComponent<ChaptersScripts>();
+    auto* player = MakePlayer();
+    auto* manager = player->gameObject().AddComponent<PlayerManager>();
+    Step();
+    manager->ShootNow = true;
+    health->SetDamage(100);
+    EXPECT_FALSE(health->isFail) << "noticed at the next fixed step";
+    Step();
+    EXPECT_TRUE(health->isFail);
+    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_FALSE(manager->ShootNow);
+    banner->SetActive(false);
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_FALSE(banner->activeSelf()) << "started once only";
 }
 
 TEST_F(HealthTest, TextIsTheShortestDecimalAndTheOverlayClearsAboveAFifth) {
