@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/BotRunner.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceServices.h"
@@ -119,6 +120,8 @@ int RunGame(int argc, char** argv) {
     app.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
     app.add_option("--quality", o.quality, "Graphics quality level: 0 Low, 1 Medium, 2 High")->check(CLI::Range(0, 2));
     app.add_flag("--overlay", o.overlay, "Show the frame-time overlay (F3 toggles it)");
+    BotRunner levelRun;
+    levelRun.AddOptions(app);
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
     app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
     auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
@@ -192,7 +195,13 @@ int RunGame(int argc, char** argv) {
         std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
         return 1;
     }
-    if (!LoadNamedScene(engine, dumping ? o.dumpScene : o.scene)) {
+    if (levelRun.LevelRequested() && !dumping) {
+        std::string error;
+        if (!levelRun.LoadLevel(engine, error)) {
+            std::cerr << "graveshift: " << error << "\n";
+            return 1;
+        }
+    } else if (!LoadNamedScene(engine, dumping ? o.dumpScene : o.scene)) {
         std::cerr << "graveshift: " << engine.lastLoadError() << "\n";
         return 1;
     }

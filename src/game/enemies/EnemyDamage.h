@@ -5,7 +5,7 @@
 #include "game/enemies/EnemyHealth.h"
 #include "platform/Scene.h"
 
-class EnemyAI;
+#include "game/enemies/EnemyAI.h"   // a Ref field needs the complete type for the loader
 
 class EnemyDamage : public Behaviour {
 public:

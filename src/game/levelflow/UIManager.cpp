@@ -1,12 +1,17 @@
 #include "game/levelflow/UIManager.h"
 
+#include "game/ads/AdsManager1.h"
+#include "game/levelflow/GameManager.h"
+#include "game/menus/AudioManager.h"
+#include "game/menus/LevelChoice.h"
+#include "game/player/Health.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/PrefKeys.h"
+#include "platform/Device.h"
 #include "platform/Prefs.h"
+#include "platform/Render.h"
 
 Ref<UIManager> UIManager::Instance;
-
-void UIManager::Awake() { Instance = this; }
 
 namespace {
 PlayerManager* Player() {
@@ -17,7 +22,35 @@ PlayerManager* Player() {
 void ShowIf(const std::vector<Ref<GameObject>>& list, size_t i, bool show) {
     if (i < list.size() && list[i]) list[i]->SetActive(show);
 }
+void Show(const Ref<GameObject>& o, bool show) {
+    if (o) o->SetActive(show);
+}
+// The ad manager lives from the splash on; a level started on its own has none and shows no ads.
+AdsManager1* Ads() { return AdsManager1::instance.Get(); }
+void Music(bool on) {
+    if (GameManager::Instance) GameManager::Instance->BgMusic("GameMusic", on);
+}
+void Load(const Ref<Loading>& loading, int scene) {
+    if (loading) loading->LoadScene(scene);
+    else SceneManager::LoadScene(scene);
+}
 } // namespace
+
+void UIManager::Awake() { Instance = this; }
+
+void UIManager::Start() {
+    const bool tutorialDone = Prefs::GetInt(PrefKeys::Tuortial, 0) != 0;
+    for (const auto& hand : Hand) Show(hand, !tutorialDone);
+    OnStartGunSystem();
+    const int kits = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    if (NbrOfHealthKit) NbrOfHealthKit->text = std::to_string(kits);
+    if (kits <= 0) Show(Adshealthbth, true);
+}
+
+void UIManager::OnStartGunSystem() {
+    for (size_t i = 0; i < WeaponSwitchLockBtn.size(); ++i)
+        Show(WeaponSwitchLockBtn[i], Prefs::GetInt(PrefKeys::Buy(static_cast<int>(i)), 0) == 0);
+}
 
 void UIManager::Fire(bool pointer) {
     if (auto* p = Player()) p->ShootNow = pointer;
@@ -56,10 +89,78 @@ void UIManager::switchGun(int SelecteWeapon) {
     if (auto* p = Player()) p->SwitchGun(SelecteWeapon);
 }
 
+void UIManager::HealthFullBtn() {
+    int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    if (k <= 0) {
+        if (rwd) rwd->ShowRewardedAd(7);
+        else Debug::LogError("UIManager: rwd is not set; the heal offer cannot be shown");
+        return;
+    }
+    Health* health = GameManager::Instance && GameManager::Instance->FPP_Player
+                         ? GameManager::Instance->FPP_Player->GetComponent<Health>()
+                         : nullptr;
+    if (!health) {
+        Debug::LogError("UIManager: the player (GameManager.FPP_Player) has no Health; no kit is used");
+        return;
+    }
+    if (health->health >= 100) return;
+    health->health = 100;
+    if (auto* particle = health->GetComponentInChildren<ParticleSystem>()) particle->Play();
+    if (AudioManager::instance) AudioManager::instance->PlaySFX("Heal");
+    k -= 1;
+    if (NbrOfHealthKit) NbrOfHealthKit->text = std::to_string(k);
+    Prefs::SetInt(PrefKeys::HealthKit, k);
+    if (k == 0) Show(Adshealthbth, true);
+}
+
 void UIManager::GiveHealToPlayer() {
     Debug::Log("Heal now");
     int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault) + 1;
     if (NbrOfHealthKit) NbrOfHealthKit->text = std::to_string(k);
     Prefs::SetInt(PrefKeys::HealthKit, k);
-    if (Adshealthbth) Adshealthbth->SetActive(false);
+    Show(Adshealthbth, false);
+}
+
+void UIManager::PauseBtn() {
+    if (Device::IsNetworkReachable())
+        if (auto* ads = Ads()) ads->RequestBigBanner();
+    Music(false);
+    if (GameManager::Instance) GameManager::Instance->PlaySfx("Pause");
+    Time::timeScale = 0;
+    Show(PausePanel, true);
+}
+
+void UIManager::ResumeBtn() {
+    if (auto* ads = Ads()) {
+        ads->CloseBigBanner();
+        ads->ShowInterstitialAd();
+    }
+    Show(PausePanel, false);
+    Time::timeScale = 1;
+    Music(true);
+}
+
+void UIManager::HomeBtn() {
+    if (auto* ads = Ads()) {
+        ads->CloseBigBanner();
+        ads->ShowVanta();
+    }
+    Time::timeScale = 1;
+    Music(false);
+    Load(_loading, 1);
+}
+
+void UIManager::RestartBtn() {
+    if (auto* ads = Ads()) {
+        ads->CloseBigBanner();
+        ads->ShowInterstitialAd();
+    }
+    Time::timeScale = 1;
+    Load(_loading, 2);
+}
+
+void UIManager::NextLevelBtn() {
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
+    LevelChoice::Current().AdvanceToNextLevel();
+    Load(_loading, 2);
 }

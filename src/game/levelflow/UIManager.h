@@ -1,12 +1,11 @@
 #pragma once
-// The level's HUD controller: the references of the in-level screen that other parts of the
-// game write into, and the action buttons, which only set the player's input flags.
-//
-// This holds what the player's side of the fight needs today (input buttons, weapon switch
-// buttons, health, ammunition, weapon name and stage, crosshair, fire hint, blood overlay);
-// the panels, menu buttons and the heal button of the level flow join it with that work.
+// The level's HUD controller: every panel, label and button of the in-level screen that other
+// parts of the game write into, the action buttons (which only set the player's input flags),
+// the weapon and heal buttons, and the menu buttons (pause, resume, home, restart, next level).
 #include <vector>
 
+#include "game/ads/RewardedAdManager.h"
+#include "game/menus/Loading.h"
 #include "game/weapons/CountAmmo.h"
 #include "platform/Scene.h"
 #include "platform/UI.h"
@@ -15,23 +14,49 @@ class UIManager : public Behaviour {
 public:
     static Ref<UIManager> Instance;
 
+    Ref<GameObject> GameControllPanel;              // the on-screen controls
+    Ref<GameObject> ObjectivePanel;                 // the objective dialogue (carries TypeWriterEffect1)
+    Ref<GameObject> GameWinPanel;                   // victory panel
+    Ref<GameObject> PausePanel;                     // pause menu
+    Ref<GameObject> GameOverPanel;                  // defeat panel
+    Ref<GameObject> GameOverBarPanel;               // defeat banner
+    Ref<GameObject> GameWinBarPanel;                // victory banner
     Ref<GameObject> AimingImage;                    // the crosshair, hidden while aiming
-    Ref<Image> PlayerHealthFill;                    // health bar fill
-    Ref<GameObject> FireHands;                      // fire-button hint, hidden at the first shot
+    Ref<GameObject> Fade_Image;                     // dims the level during the objective dialogue
+    Ref<GameObject> ChapterWinLogo;                 // chapter or mode finished badge
+    Ref<GameObject> WinNextBtn;                     // the victory panel's next-level button
+    Ref<GameObject> LevelLogo;                      // shown last on the victory panel
+    Ref<GameObject> GameTimer;                      // the level countdown; shown when the dialogue ends
     Ref<GameObject> Adshealthbth;                   // heal-by-advertisement badge, shown while no kit is left
+    Ref<GameObject> GameOverKillCou;                // free-mode kill count box
+    Ref<Image> PlayerHealthFill;                    // health bar fill
+    std::vector<Ref<GameObject>> Hand;              // tutorial pointing hands
+    Ref<GameObject> FireHands;                      // fire-button hint, hidden at the first shot
     Ref<Text> TextHealth;                           // health percentage
+    Ref<Text> W_MZombiesKillTxT;                    // the wave objective's kill count line
+    Ref<Text> WinLevel_Nbr;                         // level number on the victory panel
+    Ref<Text> TotalCoinWinText;                     // victory prize
+    Ref<Text> TotalGemsWinText;
+    Ref<Text> TotalCoinlossText;                    // defeat prize
+    Ref<Text> TotalGemslossText;
     Ref<Text> NbrOfHealthKit;                       // first-aid kits held
+    Ref<Text> FreeModeKill;                         // free-mode kill count
     Ref<Text> WeaponStageNbr;                       // upgrade stage of the weapon in hand
     Ref<Text> WeapoonNAme;                          // name of the weapon in hand
+    std::vector<Ref<GameObject>> WeaponSwitchLockBtn;    // lock overlay of each weapon button, by weapon index
     std::vector<Ref<GameObject>> WeaponSelectBtn;   // selection highlight of each weapon button
     std::vector<Ref<GameObject>> WeaponImaget;      // weapon picture of each button (at least as long)
     std::vector<Ref<GameObject>> WeaponInnerBarImaget;   // inner bar of each button (at least as long)
+    Ref<TweenAnimation> HitEffect;                  // screen flash when an enemy attack hits
+    Ref<Loading> _loading;                          // the scene loader
     Ref<RawImage> Blood;                            // full-screen blood overlay; its opacity shows low health
     Ref<CountAmmo> counterAmmo;                     // ammunition label
     bool Scopenow = false;                          // aim toggle
     bool Sitnow = false;                            // crouch toggle
+    Ref<RewardedAdManager> rwd;                     // rewarded advertisements
 
     void Awake() override;
+    void Start() override;
 
     // Action buttons: pressed (true) and released (false), or tapped.
     void Fire(bool pointer);
@@ -42,11 +67,24 @@ public:
     void Sit();
     // A weapon button: only an owned weapon ("Buy" + n is 1) is switched to.
     void switchGun(int SelecteWeapon);
+    void HealthFullBtn();
+    // Menu buttons.
+    void PauseBtn();
+    void ResumeBtn();
+    void HomeBtn();
+    void RestartBtn();
+    void NextLevelBtn();
+    // Weapon buttons of weapons not owned carry their lock.
+    void OnStartGunSystem();
     // A watched heal advertisement grants one first-aid kit; health itself is not changed.
     void GiveHealToPlayer();
 
-    GS_METHODS(UIManager, Fire, Run, Reload, jump, Scope, Sit, switchGun, GiveHealToPlayer)
-    GS_FIELDS(UIManager, Adshealthbth, PlayerHealthFill, AimingImage, FireHands, TextHealth, NbrOfHealthKit,
-              WeaponStageNbr, WeapoonNAme,
-              WeaponSelectBtn, WeaponImaget, WeaponInnerBarImaget, Blood, counterAmmo, Scopenow, Sitnow)
+    GS_METHODS(UIManager, Fire, Run, Reload, jump, Scope, Sit, switchGun, HealthFullBtn, PauseBtn, ResumeBtn, HomeBtn,
+               RestartBtn, NextLevelBtn, OnStartGunSystem, GiveHealToPlayer)
+    GS_FIELDS(UIManager, GameControllPanel, ObjectivePanel, GameWinPanel, PausePanel, GameOverPanel, GameOverBarPanel,
+              GameWinBarPanel, AimingImage, Fade_Image, ChapterWinLogo, WinNextBtn, LevelLogo, GameTimer, Adshealthbth,
+              GameOverKillCou, PlayerHealthFill, Hand, FireHands, TextHealth, W_MZombiesKillTxT, WinLevel_Nbr,
+              TotalCoinWinText, TotalGemsWinText, TotalCoinlossText, TotalGemslossText, NbrOfHealthKit, FreeModeKill,
+              WeaponStageNbr, WeapoonNAme, WeaponSwitchLockBtn, WeaponSelectBtn, WeaponImaget, WeaponInnerBarImaget,
+              HitEffect, _loading, Blood, counterAmmo, Scopenow, Sitnow, rwd)
 };

@@ -4,6 +4,8 @@
 #include "game/progress/PrefKeys.h"
 #include "game/progress/WeaponManager.h"
 #include "game/progress/WeaponSelectionManager.h"
+#include "game/weapons/GunControlSystem.h"
+#include "game/weapons/KnockWithKnife.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 
@@ -67,4 +69,8 @@ void PlayerManager::ApplyUpgrade(int weapon, const UpgradeFeature& stage) {
         if (material) look->SetMaterialGun(material);
         else if (!stage.UpgradeGunMaterial.empty()) Debug::LogError("PlayerManager.SwitchGun: " + error);
     }
+    // Added on every call: the damage is not reset between switches within a level.
+    int bonus = static_cast<int>(stage.ValueWeaponUpgrade / 5);
+    if (auto* knife = model->GetComponentInChildren<KnockWithKnife>(true)) knife->Damage += bonus;
+    else if (auto* gun = model->GetComponentInChildren<GunControlSystem>(true)) gun->gunDamage += bonus;
 }

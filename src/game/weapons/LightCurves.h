@@ -1,13 +1,13 @@
 #pragma once
 // Drives a light's intensity along an authored curve (muzzle flashes, explosions); it starts
 // over every time its object is shown again.
-#include "game/weapons/IntensityCurve.h"
+#include "game/player/KeyCurve.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
 
 class LightCurves : public Behaviour {
 public:
-    IntensityCurve LightCurve = IntensityCurve::EaseInOut(0, 0, 1, 1);
+    KeyCurve LightCurve = KeyCurve::EaseInOut(0, 0, 1, 1);
     float GraphTimeMultiplier = 1;        // the curve's duration [s, > 0]
     float GraphIntensityMultiplier = 1;   // times the curve's value
     bool IsLoop = false;

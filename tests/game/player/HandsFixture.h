@@ -28,6 +28,7 @@ protected:
         player->tag = "Player";
         manager = player->AddComponent<PlayerManager>();
         body = player->AddComponent<FirstPersonBodyController>();
+        body->SetEnabled(false);   // no physics body here: the tests write its speed measure themselves
         health = player->AddComponent<Health>();
         listener = player->AddComponent<PlayerBehaviorListener>();
         hands = GameObject::Create("Hands", &player->transform());

@@ -62,6 +62,7 @@ protected:
                          {"name":"Stage","components":[{"type":"Text","text":"-"}]}]},
             {"name":"Player","tag":"Player","components":[
                 {"type":"PlayerManager","modelss":{"Models":["Player/HandsGun","Player/HandsShootgun","Player/HandsKnife"]}},
+                {"type":"Rigidbody","isKinematic":true},{"type":"CapsuleCollider"},
                 {"type":"Health"},{"type":"FirstPersonBodyController"},{"type":"PlayerBehaviorListener"},
                 {"type":"ChangingGun","EntAnimList":[)" +
                   Entry("HandsGun", 0, true) + "," + Entry("HandsShootgun", 1, false) + "," + Entry("HandsKnife", 2, false) +

@@ -23,13 +23,13 @@ protected:
 };
 
 TEST_F(WeaponEffectsTest, CurveDefaultsToEaseInOutFromZeroToOne) {
-    IntensityCurve c = LightCurves().LightCurve;
+    KeyCurve c = LightCurves().LightCurve;
     EXPECT_EQ(c.Evaluate(-1), 0);
     EXPECT_FLOAT_EQ(c.Evaluate(0.5f), 0.5f);
     EXPECT_LT(c.Evaluate(0.1f), 0.1f) << "eases in";
     EXPECT_GT(c.Evaluate(0.9f), 0.9f) << "eases out";
     EXPECT_EQ(c.Evaluate(2), 1);
-    IntensityCurve three{{{0, 2}, {1, 0}, {3, 4}}};
+    KeyCurve three{{{0, 2}, {1, 0}, {3, 4}}};
     EXPECT_FLOAT_EQ(three.Evaluate(1), 0);
     EXPECT_FLOAT_EQ(three.Evaluate(2), 2);
 }

@@ -1,6 +1,6 @@
-#include "game/weapons/IntensityCurve.h"
+#include "game/player/KeyCurve.h"
 
-float IntensityCurve::Evaluate(float time) const {
+float KeyCurve::Evaluate(float time) const {
     if (keys.empty()) return 0;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -14,8 +14,8 @@ float IntensityCurve::Evaluate(float time) const {
     return a.value + (b.value - a.value) * eased;
 }
 
-IntensityCurve IntensityCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
-    IntensityCurve c;
+KeyCurve KeyCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+    KeyCurve c;
     c.keys = {{timeStart, valueStart}, {timeEnd, valueEnd}};
     return c;
 }

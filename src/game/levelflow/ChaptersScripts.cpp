@@ -1,0 +1,209 @@
+#include "game/levelflow/ChaptersScripts.h"
+
+#include <string>
+
+#include "game/level/LvLManager.h"
+#include "game/levelflow/CarrersModeScript.h"
+#include "game/levelflow/GameManager.h"
+#include "game/levelflow/UIManager.h"
+#include "game/menus/CareerModeManager.h"
+#include "game/menus/MainMenuController.h"
+#include "game/player/PlayerManager.h"
+#include "game/progress/CurrencyManager.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/Prefs.h"
+#include "platform/UI.h"
+
+Ref<ChaptersScripts> ChaptersScripts::Instance;
+
+namespace {
+void Show(const Ref<GameObject>& o, bool show) {
+    if (o) o->SetActive(show);
+}
+void Write(const Ref<Text>& label, int value) {
+    if (label) label->text = std::to_string(value);
+}
+void Music(bool on) {
+    if (GameManager::Instance) GameManager::Instance->BgMusic("GameMusic", on);
+}
+void Sfx(const char* name) {
+    if (GameManager::Instance) GameManager::Instance->PlaySfx(name);
+}
+void StopFiring() {
+    if (PlayerManager::Instance) PlayerManager::Instance->ShootNow = false;
+}
+// Every prize goes through the wallet so the balance labels follow.
+void Credit(int coins, int gems) {
+    CurrencyManager* wallet = CurrencyManager::instance.Get();
+    if (!wallet) {
+        Debug::LogError("ChaptersScripts: no CurrencyManager; the prize of " + std::to_string(coins) + " coins and " +
+                        std::to_string(gems) + " gems was not credited");
+        return;
+    }
+    wallet->AddCurrency(wallet->_coinsPref, coins);
+    wallet->AddCurrency(wallet->_gemsPref, gems);
+}
+UIManager* Hud() {
+    UIManager* ui = UIManager::Instance.Get();
+    if (!ui) Debug::LogError("ChaptersScripts: no UIManager in the scene; the result panels cannot be shown");
+    return ui;
+}
+} // namespace
+
+void ChaptersScripts::Awake() { Instance = this; }
+
+void ChaptersScripts::Start() { ActivateLvl(); }
+
+void ChaptersScripts::CreateLevel(int index) {
+    if (index < 0 || index >= static_cast<int>(Levels.size()) || !Levels[index]) {
+        Debug::LogError("ChaptersScripts on \"" + gameObject().Path() + "\": Levels has no template " +
+                        std::to_string(index) + "; no level is created");
+        return;
+    }
+    Instantiate(*Levels[index], &transform());
+}
+
+void ChaptersScripts::ActivateLvl() {
+    switch (MainMenuController::currentModeSelect()) {
+    case 1:
+        ChapterAt = Prefs::GetInt(PrefKeys::ChapterAt, 0);
+        LvlNum = CareerModeManager::currentLevel() - 1;
+        CreateLevel(LvlNum);
+        break;
+    case 2:
+        LvlNum = CareerModeManager::currentLevel() - 1;
+        CreateLevel(LvlNum);
+        Debug::Log("FlyLevel" + std::to_string(LvlNum));
+        break;
+    case 3: CreateLevel(Prefs::GetInt(PrefKeys::FreeModeSet, 0) - 1); break;
+    case 4:
+        LvlNum = CareerModeManager::currentLevel() - 1;
+        CreateLevel(LvlNum);
+        Debug::Log("TransportLevel" + std::to_string(LvlNum));
+        break;
+    default: break;
+    }
+}
+
+void ChaptersScripts::GameWin_NextLevel() {
+    WinBool = true;
+    Music(false);
+    StartRoutine(WinRoutine());
+}
+
+void ChaptersScripts::WinPanelWork() { StartRoutine(WinRoutine()); }
+
+Routine ChaptersScripts::WinRoutine() {
+    UIManager* ui = Hud();
+    if (!ui) co_return;
+    Show(ui->GameWinBarPanel, true);
+    Sfx("Victory");
+    co_await Wait(3);
+    ui = Hud();
+    if (!ui) co_return;
+
+    Sfx("Win");
+    StopFiring();
+    Show(ui->GameControllPanel, false);
+    Show(ui->GameWinPanel, true);
+    const int level = CareerModeManager::currentLevel();
+    const int chapter = CareerModeManager::currentChapter();
+    const int mode = MainMenuController::currentModeSelect();
+    Write(ui->WinLevel_Nbr, level);
+
+    const int levelPrize = LvLManager::Instance ? LvLManager::Instance->LevelPrize : 0;
+    const int gemsPrize = LvLManager::Instance ? LvLManager::Instance->GemsPrize : 0;
+    WinTotalCoins = Random::Range(500, 1000) + levelPrize;
+    WinTotalGems = Random::Range(50, 100) + gemsPrize;
+    Write(ui->TotalCoinWinText, WinTotalCoins);
+    Write(ui->TotalGemsWinText, WinTotalGems);
+    Credit(WinTotalCoins, WinTotalGems);
+
+    if (Prefs::GetInt(PrefKeys::Territorial, 0) == 0) Prefs::SetInt(PrefKeys::Territorial, 1);
+
+    if ((chapter == 4 || mode == 4 || mode == 2) && level == 10) {
+        // The last level of the chapter or mode: nothing further to unlock, no next button.
+        Show(ui->ChapterWinLogo, true);
+        Show(ui->WinNextBtn, false);
+    } else if (mode == 4 || mode == 2) {
+        const char* key = mode == 4 ? PrefKeys::TransportLevel : PrefKeys::FlyLevel;
+        if (level == Prefs::GetInt(key, 0) + 1) Prefs::SetInt(key, level);
+    } else if (mode == 1) {
+        if (level >= 10) Show(ui->ChapterWinLogo, true);
+        const int c = Prefs::GetInt(PrefKeys::ChapterAt, 0);
+        const int p = Prefs::GetInt(PrefKeys::ChapterCompletePer(c), 0);
+        const int a = Prefs::GetInt(PrefKeys::LevelAt(c), 0);
+        // Only the next unplayed level moves the progress on; replays change nothing.
+        if (level == a + 1 && chapter == c + 1) {
+            Prefs::SetInt(PrefKeys::LevelAt(c), level);
+            Prefs::SetInt(PrefKeys::ChapterCompletePer(c), p + 10);
+        }
+        if (level >= 10) {
+            if (CarrersModeScript::Instance) CarrersModeScript::Instance->UpdateChapter();
+            else Debug::LogError("ChaptersScripts: no CarrersModeScript; the chapter cannot be completed");
+        }
+    }
+
+    co_await Wait(1.5f);
+    if ((ui = UIManager::Instance.Get())) Show(ui->LevelLogo, true);
+}
+
+void ChaptersScripts::GameOver() {
+    Music(false);
+    StartRoutine(DefeatRoutine());
+}
+
+Routine ChaptersScripts::DefeatRoutine() {
+    UIManager* ui = Hud();
+    if (!ui) co_return;
+    Show(ui->GameOverBarPanel, true);
+    Sfx("Defeat");
+    StopFiring();
+    co_await Wait(2.5f);
+    ui = Hud();
+    if (!ui) co_return;
+
+    Show(ui->GameControllPanel, false);
+    Sfx("Lose");
+    switch (MainMenuController::currentModeSelect()) {
+    case 1:
+    case 2:
+    case 4:
+        WinTotalCoins = Random::Range(500, 1000);
+        WinTotalGems = 0;
+        break;
+    case 3:
+        Show(ui->GameOverKillCou, true);
+        Write(ui->FreeModeKill, LvLManager::Instance ? LvLManager::Instance->_KillCounter : 0);
+        WinTotalCoins = Random::Range(1000, 3000);
+        WinTotalGems = 200;
+        break;
+    default: break;
+    }
+    Write(ui->TotalCoinlossText, WinTotalCoins);
+    Write(ui->TotalGemslossText, WinTotalGems);
+    Credit(WinTotalCoins, WinTotalGems);
+    Show(ui->GameOverPanel, true);
+}
+
+Routine ChaptersScripts::DoubleReward() {
+    ChaptersScripts* self = Instance.Get();
+    CurrencyManager* wallet = CurrencyManager::instance.Get();
+    if (!self || !wallet) {
+        Debug::LogError("ChaptersScripts: the double reward needs ChaptersScripts and CurrencyManager in the scene");
+        co_return;
+    }
+    // A refused subtraction (the wallet cannot pay) is logged by the wallet; the doubling goes on.
+    wallet->SubtractCurrency(wallet->_coinsPref, self->WinTotalCoins);
+    wallet->SubtractCurrency(wallet->_gemsPref, self->WinTotalGems);
+    co_await Wait(1);
+    if (!(self = Instance.Get()) || !(wallet = CurrencyManager::instance.Get())) co_return;
+    self->WinTotalCoins *= 2;
+    self->WinTotalGems *= 2;
+    wallet->AddCurrency(wallet->_coinsPref, self->WinTotalCoins);
+    wallet->AddCurrency(wallet->_gemsPref, self->WinTotalGems);
+    if (UIManager* ui = UIManager::Instance.Get()) {
+        Write(self->WinBool ? ui->TotalCoinWinText : ui->TotalCoinlossText, self->WinTotalCoins);
+        Write(self->WinBool ? ui->TotalGemsWinText : ui->TotalGemslossText, self->WinTotalGems);
+    }
+}

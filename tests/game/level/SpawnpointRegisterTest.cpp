@@ -1,0 +1,80 @@
+// The spawn-point register on a real navigation mesh: a point is offered to the spawner only when
+// the ground straight below it is walkable; points over props, over nothing, or already offered
+// are left out or kept once.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/level/EnemyInstiate.h"
+#include "game/level/SpawnpointRegister.h"
+#include "platform/Debug.h"
+#include "platform/Navigation.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class SpawnpointRegisterTest : public EngineFixture {
+protected:
+    void Load(bool withSpawner = true) {
+        WriteFile("scenes/build.json", R"({"scenes":["yard"]})");
+        WriteFile("data/enemies/list.json", R"({ "Enemies": [] })");
+        std::string spawner = withSpawner ? R"({ "name": "Spawner", "components": [ { "type": "EnemyInstiate",
+            "My_EnemyList": "data/enemies/list.json" } ] },)" : "";
+        WriteFile("scenes/yard.json", R"({ "objects": [
+            { "name": "Yard", "components": [ { "type": "NavMeshSurface", "settings": { "agentRadius": 0.4 } } ],
+              "children": [
+                { "name": "Ground", "position": [0, -0.5, 0],
+                  "components": [ { "type": "BoxCollider", "size": [20, 1, 20] }, { "type": "NavMeshSource" } ] } ] },
+            { "name": "Crate", "position": [6, 1.5, 6], "components": [ { "type": "BoxCollider", "size": [1, 3, 1] } ] },
+            )" + spawner + R"(
+            { "name": "OverGround", "position": [2, 5, 2] },
+            { "name": "OverCrate", "position": [6, 8, 6] },
+            { "name": "OverNothing", "position": [40, 5, 0] },
+            { "name": "OverGround2", "position": [-4, 3, -3] },
+            { "name": "Register", "components": [ { "type": "SpawnpointRegister",
+                "spawnPoint": ["/OverGround", "/OverCrate", "/OverNothing", "/OverGround2"] } ] } ] })");
+        StartEngine({"prefs", "physics", "nav"}, TempDir());
+        ASSERT_TRUE(engine->LoadSceneNow("yard"));
+        Steps(2);
+        reg = GameObject::Find("Register")->GetComponent<SpawnpointRegister>();
+    }
+    static std::vector<std::string> Offered() {
+        std::vector<std::string> names;
+        for (auto& t : EnemyInstiate::Instance->SpawnPosLocations)
+            if (t) names.push_back(t->gameObject().name);
+        return names;
+    }
+    SpawnpointRegister* reg = nullptr;
+};
+
+TEST_F(SpawnpointRegisterTest, OnlyPointsOverWalkableGroundAreOfferedInTheirOrder) {
+    Load();
+    ASSERT_TRUE(NavMesh::IsAvailable());
+    ASSERT_TRUE(EnemyInstiate::Instance.Get());
+    LogCapture log;
+    reg->ToggleObjectOnWalkableGround();
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"OverGround", "OverGround2"}));
+    EXPECT_EQ(log.Count("Spawn point is not on a NavMesh."), 1);   // the crate's top
+    // Asking again keeps each point once.
+    reg->ToggleObjectOnWalkableGround();
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"OverGround", "OverGround2"}));
+}
+
+TEST_F(SpawnpointRegisterTest, APointThatLeavesTheWalkableGroundIsWithdrawn) {
+    Load();
+    reg->ToggleObjectOnWalkableGround();
+    ASSERT_EQ(Offered().size(), 2u);
+    GameObject::Find("OverGround")->transform().SetPosition({6, 8, 6});   // now above the crate
+    Steps(1);
+    reg->ToggleObjectOnWalkableGround();
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"OverGround2"}));
+}
+
+TEST_F(SpawnpointRegisterTest, WithoutASpawnerItSaysSoAndChangesNothing) {
+    Load(false);
+    LogCapture log;
+    reg->ToggleObjectOnWalkableGround();
+    EXPECT_TRUE(log.Contains("no EnemyInstiate in the scene"));
+}
+
+}  // namespace
