@@ -1,19 +1,8 @@
-// The HUD restarts its own flash once it carries one; until then the flash is the tween of the
-// screen object "HitEffect".
 #include "game/enemies/EnemyHitPlayer.h"
 
 #include "game/levelflow/UIManager.h"
 #include "game/player/Health.h"
 #include "platform/UI.h"
-
-namespace {
-// The HUD's flash, once the HUD has one.
-template <class Hud>
-TweenAnimation* HudFlash(Hud* hud) {
-    if constexpr (requires { hud->HitEffect.Get(); }) return hud ? hud->HitEffect.Get() : nullptr;
-    else return nullptr;
-}
-} // namespace
 
 void EnemyHitPlayer::Strike(GameObject& player, int damage, const Component& attacker) {
     auto* health = player.GetComponent<Health>();
@@ -27,8 +16,7 @@ void EnemyHitPlayer::Strike(GameObject& player, int damage, const Component& att
 }
 
 void EnemyHitPlayer::RestartHitEffect() {
-    TweenAnimation* flash = HudFlash(UIManager::Instance.Get());
-    if (!flash)
-        if (GameObject* screen = GameObject::Find("HitEffect")) flash = screen->GetComponent<TweenAnimation>();
-    if (flash) flash->Restart();
+    // A scene without the HUD (a test, a tool) has no flash to show.
+    if (UIManager* hud = UIManager::Instance.Get())
+        if (TweenAnimation* flash = hud->HitEffect.Get()) flash->Restart();
 }

@@ -3,7 +3,9 @@
 // zombie's hit restarts the screen's hit flash.
 #include "game/enemies/ArenaWaves.h"
 #include "game/enemies/EnemyLevel.h"
+#include "game/enemies/Enemy.h"
 #include "game/levelflow/ChangeOfDayAndNight.h"
+#include "game/levelflow/UIManager.h"
 #include "game/levelflow/RaiseSpears.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
@@ -12,6 +14,7 @@ namespace {
 
 class ArenaSceneTest : public EnemyLevel {
 protected:
+    std::set<std::string> Services() const override { return {"physics", "nav", "anim", "audio", "prefs"}; }
     void SetUp() override {
         EnemyLevel::SetUp();
         ASSERT_TRUE(engine->LoadSceneNow("arena"));
@@ -111,6 +114,35 @@ TEST_F(ArenaSceneTest, BushesWitherAndDayTurnsToNight) {
     // 120 s of lifetime at one fixed-step length per frame.
     Steps(6000);
     EXPECT_FALSE(bush);
+}
+
+TEST_F(ArenaSceneTest, ThePlayersPistolHitsZonesWithTheirExtraDamageAndKillsOnceThenTheBodyGoes) {
+    std::vector<GameObject*> kills;
+    int token = Enemy::OnKillEnemy.AddListener([&](GameObject* go) { kills.push_back(go); });
+    Run(0.8f);   // the pistol's take-out
+    // A walker straight ahead of the player's eyes.
+    GameObject* walker = waves->SpawnOne(0, {0, 0, 7}, Math::Euler(0, 180, 0));
+    ASSERT_TRUE(walker);
+    Ref<GameObject> alive = walker;
+    auto* enemyHealth = walker->GetComponent<EnemyHealth>();
+    std::set<int> zoneDamage;
+    for (auto* z : walker->GetComponentsInChildren<EnemyDamage>()) zoneDamage.insert(z->damage);
+    auto* hud = UIManager::Instance.Get();
+    ASSERT_TRUE(hud);
+    int before = enemyHealth->health;
+    hud->Fire(true);
+    ASSERT_TRUE(RunUntil(2, [&] { return enemyHealth->health < before; })) << "the first round hit";
+    int taken = before - enemyHealth->health;
+    EXPECT_EQ(zoneDamage.count(taken - 34), 1u) << "the pistol's 34 and a zone's own, got " << taken;
+    EXPECT_TRUE(RunUntil(10, [&] { return !kills.empty(); })) << "shot dead";
+    hud->Fire(false);
+    Run(1);
+    ASSERT_EQ(kills.size(), 1u) << "one kill event, however many rounds";
+    EXPECT_EQ(kills[0], walker);
+    EXPECT_GT(walker->GetComponent<Enemy>()->meshRenderer->material->GetFloat("_Cutoff"), 0.3f) << "dissolving";
+    Run(2.1f);
+    EXPECT_FALSE(alive) << "removed three seconds after its kill";
+    Enemy::OnKillEnemy.RemoveListener(token);
 }
 
 TEST_F(ArenaSceneTest, AZombiesHitHurtsThePlayerAndRestartsTheHitFlash) {

@@ -30,8 +30,10 @@ public:
 
 class EnemyLevel : public EngineFixture {
 protected:
+    // The services a test runs; scenes with the player's weapons and HUD want more.
+    virtual std::set<std::string> Services() const { return {"physics", "nav", "anim"}; }
     void SetUp() override {
-        StartEngine({"physics", "nav", "anim"});
+        StartEngine(Services());
         previousParticleWorld_ = ParticleCollisionWorld::Get();
         ParticleCollisionWorld::Set(&particleWorld_);
     }
