@@ -17,18 +17,7 @@
 #include "platform/Physics.h"
 #include "platform/Time.h"
 
-#if __has_include("game/player/Health.h")
 #include "game/player/Health.h"
-#else
-// The player's health until the player's own joins the build.
-class Health : public Behaviour {
-public:
-    float health = 100;
-    void SetDamage(int damage) { health -= static_cast<float>(damage); }
-    GS_METHODS(Health, SetDamage)
-    GS_FIELDS(Health, health)
-};
-#endif
 
 namespace {
 constexpr int kZombies = 100;

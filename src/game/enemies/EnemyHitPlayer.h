@@ -6,7 +6,6 @@ class EnemyHitPlayer {
 public:
     // `player` is the object whose collider was touched; `attacker` names the attack in messages.
     static void Strike(GameObject& player, int damage, const Component& attacker);
-    // Restarts the HUD's hit flash: the HUD's own when it has one, else the tween of the
-    // screen object "HitEffect".
+    // Restarts the HUD's hit flash.
     static void RestartHitEffect();
 };

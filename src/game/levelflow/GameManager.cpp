@@ -1,5 +1,6 @@
 #include "game/levelflow/GameManager.h"
 
+#include "game/levelflow/ChaptersScripts.h"
 #include "game/menus/AudioManager.h"
 
 Ref<GameManager> GameManager::Instance;
@@ -41,8 +42,4 @@ void GameManager::StopSfx(std::string sfx) {
     if (AudioManager* audio = Audio()) audio->StopSFX(sfx);
 }
 
-void GameManager::Reward2x() {
-    // The doubling routine belongs to the victory and defeat flow, which is not in this build yet.
-    Debug::LogError("GameManager.Reward2x: the victory and defeat flow (ChaptersScripts) is not part of this build "
-                    "yet; the prize was not doubled");
-}
+void GameManager::Reward2x() { StartRoutine(ChaptersScripts::DoubleReward()); }

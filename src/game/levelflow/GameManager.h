@@ -4,6 +4,7 @@
 // One per level scene; each level scene load brings a new one, which takes over `Instance`.
 #include <string>
 
+#include "game/menus/TuortialManager.h"
 #include "platform/Scene.h"
 
 class GameManager : public Behaviour {
@@ -13,7 +14,7 @@ public:
     Ref<GameObject> FPP_Player;             // the player's root object
     Ref<GameObject> SpawnPointRegister;     // the object carrying the spawn-point register
     bool Mark_EnemyLoc = false;             // every enemy shows its location marker once set
-    Ref<GameObject> TuortialManager;        // the object of the level's in-level tutorial manager
+    Ref<::TuortialManager> TuortialManager; // the level's in-level tutorial; the kill cutscene starts it
 
     void Awake() override;
     void Start() override;

@@ -5,6 +5,7 @@
 #include "game/enemies/EnemyAttackDetection.h"
 #include "game/enemies/EnemyFireAttack.h"
 #include "game/enemies/EnemyLevel.h"
+#include "game/levelflow/UIManager.h"
 #include "platform/UI.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
         // The HUD's flash, played out once already.
         flashObject = GameObject::Create("HitEffect");
         flash = flashObject->AddComponent<TweenAnimation>();
+        GameObject::Create("HUD")->AddComponent<UIManager>()->HitEffect = flash;
         flash->tweenType = TweenType::Scale;
         flash->duration = 2;
         Steps(10);

@@ -2,6 +2,8 @@
 // for a while, and gone with the enemy.
 #include "game/enemies/EnemyHealthBar.h"
 
+#include "game/enemies/SliderBarFill.h"
+
 #include "platform/Render.h"
 #include "support/EngineFixture.h"
 
@@ -66,6 +68,18 @@ TEST_F(EnemyHealthBarTest, DamageSumsTheBurstTrailsDownAndShowsTheHealthAgainLat
     EXPECT_EQ(counter->text, "67");
     bar->Damage(1);
     EXPECT_EQ(counter->text, "01") << "a new burst counts from zero";
+}
+
+TEST_F(EnemyHealthBarTest, TheBarsLookShortensFromItsRightEndWithTheSlider) {
+    auto* look = zombie->transform().Find("Bar/Fill")->gameObject().AddComponent<SliderBarFill>();
+    look->slider = fill;
+    look->width = 0.8f;
+    Steps(1);
+    EXPECT_FLOAT_EQ(look->transform().localScale().x, 1);
+    health->health = 20;   // a quarter left
+    Steps(2);
+    EXPECT_FLOAT_EQ(look->transform().localScale().x, 0.25f);
+    EXPECT_NEAR(look->transform().localPosition().x, -0.3f, 1e-5f) << "the left end stays put";
 }
 
 TEST_F(EnemyHealthBarTest, FacesTheCameraAndGoesWithTheEnemysDeath) {

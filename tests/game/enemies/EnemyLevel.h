@@ -12,18 +12,7 @@
 #include "platform/Render.h"
 #include "support/EngineFixture.h"
 
-#if __has_include("game/player/Health.h")
 #include "game/player/Health.h"
-#else
-// The player's health until the player's own joins the build: hit points taken by SetDamage.
-class Health : public Behaviour {
-public:
-    float health = 100;
-    void SetDamage(int damage) { health -= static_cast<float>(damage); }
-    GS_METHODS(Health, SetDamage)
-    GS_FIELDS(Health, health)
-};
-#endif
 
 // Particles meet the physics world's solid colliders (what the physics service's own bridge
 // does; kept here so the tests do not depend on which service installs it).
@@ -41,8 +30,10 @@ public:
 
 class EnemyLevel : public EngineFixture {
 protected:
+    // The services a test runs; scenes with the player's weapons and HUD want more.
+    virtual std::set<std::string> Services() const { return {"physics", "nav", "anim"}; }
     void SetUp() override {
-        StartEngine({"physics", "nav", "anim"});
+        StartEngine(Services());
         previousParticleWorld_ = ParticleCollisionWorld::Get();
         ParticleCollisionWorld::Set(&particleWorld_);
     }

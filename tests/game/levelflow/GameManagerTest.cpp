@@ -2,6 +2,7 @@
 // riding above the player, and the sound wrappers.
 #include "game/levelflow/GameManager.h"
 
+#include "game/levelflow/FlowFixture.h"
 #include "game/menus/AudioManager.h"
 #include "support/EngineFixture.h"
 
@@ -110,6 +111,26 @@ TEST_F(GameManagerTest, WithoutAnAudioManagerTheLevelIsSilentAndKeepsRunning) {
     GameManager::Instance->BgMusic("GameMusic", false);
     for (auto& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_EQ(GameManager::Instance->FPP_Player->transform().childCount(), 1) << "the level set itself up";
+}
+
+} // namespace
+
+namespace {
+
+class GameManagerRewardTest : public FlowFixture {};
+
+TEST_F(GameManagerRewardTest, Reward2xDoublesThePrizeOfTheOpenPanelThroughTheLevelFlow) {
+    StartFlow(1, 1, 5);
+    Steps(1);
+    Flow().GameWin_NextLevel();
+    Run(3.1f);
+    const int prize = Flow().WinTotalCoins, coins = Coins();
+    ASSERT_GT(prize, 0);
+    GameManager::Instance->Reward2x();
+    EXPECT_EQ(Coins(), coins - prize);
+    Run(1.05f);
+    EXPECT_EQ(Coins(), coins + prize) << "the prize is held twice";
+    EXPECT_EQ(Flow().WinTotalCoins, 2 * prize);
 }
 
 } // namespace
