@@ -171,7 +171,7 @@ int RunGame(int argc, char** argv) {
     settings.maxFixedStepsPerFrame = maxFixedSteps;
     settings.maximumDeltaTime = maxDeltaTime;
     bool dumping = !o.dumpScene.empty();
-    settings.headless = o.headless || dumping;
+    settings.headless = o.headless || dumping || levelRun.bot.enabled;   // the bot plays headless
     if (settings.headless) {
         // No sound card or display is needed; the null devices keep every service honest.
         setenv("ALSOFT_DRIVERS", "null", 0);
@@ -208,6 +208,17 @@ int RunGame(int argc, char** argv) {
     if (dumping) {
         std::cout << engine.loader().Dump();
         return 0;
+    }
+    if (levelRun.bot.enabled) {
+        if (!levelRun.LevelRequested()) {
+            std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
+            return 2;
+        }
+        levelRun.bot.frame = 1.0f / static_cast<float>(headlessFps.value());
+        if (o.seconds > 0) levelRun.bot.maxSeconds = static_cast<float>(o.seconds);
+        int rc = levelRun.RunBot(engine, std::cout);
+        engine.Shutdown();
+        return rc;
     }
     int rc = settings.headless ? RunHeadless(engine, o) : RunWindowed(engine, o);
     engine.Shutdown();
