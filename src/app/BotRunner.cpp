@@ -13,6 +13,11 @@ void BotRunner::AddOptions(CLI::App& app) {
     app.add_option("--chapter", launch.chapter, "Career chapter of the level to start (1-based)");
     app.add_option("--level", launch.level, "Level to start in the chapter or the mode's list (1-based)");
     app.add_option("--free-map", launch.freeMap, "Free-mode map to start (1-based); implies --mode 3");
+    app.add_option("--max-seconds", maxSeconds, "A level started here ends in a timeout after this much game time [s]")
+        ->check(CLI::PositiveNumber);
+    auto* record = app.add_option("--record", recordFile, "Write the run's inputs, seed and launch choice to this file");
+    app.add_option("--replay", replayFile, "Play the run recorded in this file again (its seed, launch and inputs; live input is ignored)")
+        ->excludes(record);
 }
 
 bool BotRunner::Validate(LevelLaunchSettings& s, std::string& error) {

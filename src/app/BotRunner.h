@@ -20,7 +20,8 @@ class BotRunner {
 public:
     static constexpr int LevelSceneIndex = 2;
 
-    // Adds --mode, --chapter, --level and --free-map to the program's options.
+    // Adds --mode, --chapter, --level, --free-map, --max-seconds, --record and --replay to the
+    // program's options.
     void AddOptions(CLI::App& app);
     bool LevelRequested() const { return launch.mode != 0 || launch.freeMap != 0; }
     // Checks the choice, writes it (the level choice and "FreeModeSet") and loads the level scene.
@@ -30,4 +31,7 @@ public:
     static bool Validate(LevelLaunchSettings& s, std::string& error);
 
     LevelLaunchSettings launch;
+    std::string recordFile;     // --record: where the run's inputs are written; empty = none
+    std::string replayFile;     // --replay: the recorded run to play again; empty = none
+    double maxSeconds = 1500;   // --max-seconds: a level's time limit [s of game time, > 0]
 };
