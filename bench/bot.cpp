@@ -39,7 +39,7 @@ void PlayLevel(benchmark::State& state, Level which) {
             return;
         }
         std::ostringstream out;
-        int rc = runner.RunBot(*engine, out);
+        int rc = runner.PlayLevel(*engine, out);
         gameSeconds += Time::time;
         engine.reset();
         LevelChoice::Current().Reset();

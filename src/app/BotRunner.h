@@ -4,11 +4,14 @@
 // loads the level scene. With `--bot` the bot plays it headless, through the touch controls,
 // to its result line.
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace CLI {
 class App;
 }
+class BotFingers;
+class BotPlayer;
 class Engine;
 
 struct LevelLaunchSettings {
@@ -21,15 +24,16 @@ struct LevelLaunchSettings {
 struct BotRunSettings {
     bool enabled = false;          // --bot: the bot plays the level
     std::string press;             // --bot-press: "next", "restart" or "home", pressed on the result panel
-    float maxSeconds = 1500;       // game time before the run is a timeout [s, > 0]
-    float frame = 1.0f / 90.0f;    // each headless frame's length [s, > 0]
 };
 
 class BotRunner {
 public:
+    BotRunner();
+    ~BotRunner();
     static constexpr int LevelSceneIndex = 2;
 
-    // Adds --mode, --chapter, --level and --free-map to the program's options.
+    // Adds --mode, --chapter, --level, --free-map, --bot, --bot-press, --max-seconds, --record and
+    // --replay to the program's options.
     void AddOptions(CLI::App& app);
     bool LevelRequested() const { return launch.mode != 0 || launch.freeMap != 0; }
     // Checks the choice, writes it (the level choice and "FreeModeSet") and loads the level scene.
@@ -38,10 +42,21 @@ public:
     // The choice as LoadLevel reads it; --free-map alone means free mode.
     static bool Validate(LevelLaunchSettings& s, std::string& error);
 
-    // Plays the loaded level with the bot, one frame at a time, until its result (printed as the
-    // result line to `out`) or the time limit. Returns 0 victory, 1 defeat, 2 timeout.
-    int RunBot(Engine& engine, std::ostream& out);
+    // The bot's fingers and player for the engine (the level loaded or not yet); kept until
+    // this runner goes.
+    BotPlayer& StartBot(Engine& engine);
+    // Plays the level just loaded headless in frames of `frame` seconds, with the bot when
+    // `bot.enabled`, until its result line (printed to `out`) or the time limit, as the program
+    // does. Returns 0 victory, 1 defeat, 2 timeout.
+    int PlayLevel(Engine& engine, std::ostream& out, float frame = 1.0f / 90.0f);
 
     LevelLaunchSettings launch;
     BotRunSettings bot;
+    std::string recordFile;     // --record: where the run's inputs are written; empty = none
+    std::string replayFile;     // --replay: the recorded run to play again; empty = none
+    double maxSeconds = 1500;   // --max-seconds: a level's time limit [s of game time, > 0]
+
+private:
+    std::unique_ptr<BotFingers> fingers_;
+    std::unique_ptr<BotPlayer> player_;
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/BotRunner.h"
+#include "game/level/LvLManager.h"
+#include "game/levelflow/UIManager.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
@@ -33,7 +35,7 @@ protected:
         BotRunner runner;
         runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
         runner.bot.enabled = true;
-        runner.bot.maxSeconds = maxSeconds;
+        runner.maxSeconds = maxSeconds;
         std::string error;
         Run r;
         if (!runner.LoadLevel(*engine, error)) {
@@ -41,7 +43,7 @@ protected:
             return r;
         }
         std::ostringstream out;
-        r.exitCode = runner.RunBot(*engine, out);
+        r.exitCode = runner.PlayLevel(*engine, out);
         r.line = out.str();
         return r;
     }
@@ -107,6 +109,35 @@ TEST_F(BotCareerTest, TheSameSeedPlaysTheSameGame) {
     Run b = Play(1, 1, 1, 42);
     ASSERT_EQ(a.exitCode, 0) << a.line;
     EXPECT_EQ(a.line, b.line);
+}
+
+// The free mode's 20-minute round ends when its timer runs out: a defeat whose panel is the
+// round's result, with the kill box showing the kills of the wave and the round's prize credited.
+TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
+    int coinsBefore = 0, gemsBefore = 0;
+    Run r = Play(3, 0, 0, 3, [&] {
+        coinsBefore = Prefs::GetInt(PrefKeys::Coins, 0);
+        gemsBefore = Prefs::GetInt(PrefKeys::Crystals, 0);
+    }, 1500);
+    ASSERT_EQ(r.exitCode, 1) << r.line;
+    EXPECT_EQ(r.line.rfind("result {\"outcome\":\"defeat\",\"mode\":3,\"chapter\":0,\"level\":1,", 0), 0u) << r.line;
+    EXPECT_GT(Field(r.line, "health"), 0) << "the round ends on the clock, not by the player's death";
+    EXPECT_GE(Field(r.line, "seconds"), 1199);
+    EXPECT_LE(Field(r.line, "seconds"), 1210);
+    EXPECT_EQ(Field(r.line, "stars"), 0);
+    int kills = Field(r.line, "kills");
+    EXPECT_GT(kills, 10);
+    ASSERT_TRUE(UIManager::Instance && LvLManager::Instance);
+    ASSERT_TRUE(UIManager::Instance->GameOverKillCou && UIManager::Instance->FreeModeKill);
+    EXPECT_TRUE(UIManager::Instance->GameOverKillCou->activeInHierarchy());
+    EXPECT_EQ(UIManager::Instance->FreeModeKill->text, std::to_string(LvLManager::Instance->_KillCounter));
+    EXPECT_LE(LvLManager::Instance->_KillCounter, kills);
+    int coins = Field(r.line, "coins");
+    EXPECT_GE(coins, 1000);
+    EXPECT_LE(coins, 2999);
+    EXPECT_EQ(Field(r.line, "gems"), 200);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Crystals, 0), gemsBefore + 200);
 }
 
 // Out of time before the end: the run stops as a timeout, exit code 2.

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "game/enemies/EnemyHealth.h"
+#include "game/level/EnemyInstiate.h"
 #include "game/level/LvLManager.h"
 #include "game/levelflow/GameManager.h"
 #include "game/levelflow/UIManager.h"
@@ -28,6 +29,8 @@ constexpr float kReloadHold = 0.15f;       // the reload button is held this lon
 constexpr float kSwitchInterval = 1.5f;    // a weapon switch takes its animation's time [s]
 constexpr float kCornerReached = 0.6f;     // a path corner this near is passed [m]
 constexpr int kPlayerLayer = 8;
+constexpr float kInsideDestination = 3.5f;   // nearer than this the body is in a destination without a box [m]
+constexpr float kWaitBeyond = 2.0f;          // a wave is fought this far outside the destination [m]
 const Vector2 kLookHome(0.62f, 0.32f);     // where the look finger goes down: clear of every button
 const Vector2 kLookMin(0.53f, 0.06f), kLookMax(0.99f, 0.94f);
 
@@ -44,7 +47,7 @@ bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 // Where a zombie is hit best: its chest box, else a point at chest height.
 Vector3 AimPointOf(EnemyHealth& e) {
     if (auto* box = e.gameObject().GetComponentInChildren<BoxCollider>())
-        if (box->gameObject().tag() == "HitedEnemy") return box->transform().TransformPoint(box->center);
+        if (box->gameObject().CompareTag("HitedEnemy")) return box->transform().TransformPoint(box->center);
     return e.transform().position() + Vector3(0, 1.2f, 0);
 }
 } // namespace
@@ -144,7 +147,15 @@ bool BotPlayer::Visible(const Vector3& eye, const Vector3& point, const Transfor
 
 BotPlayer::Target BotPlayer::ChooseTarget(const Vector3& eye, const Transform& player) {
     Target best, nearest;
-    enemies_ = FindObjectsOfType<EnemyHealth>();
+    // The spawner knows the living zombies; a scene without one is searched whole.
+    enemies_.clear();
+    if (EnemyInstiate* spawner = EnemyInstiate::Instance.Get()) {
+        for (const Ref<GameObject>& o : spawner->ActiveEnemies)
+            if (o)
+                if (auto* e = o->GetComponent<EnemyHealth>()) enemies_.push_back(e);
+    } else {
+        enemies_ = FindObjectsOfType<EnemyHealth>();
+    }
     float bestVisible = settings_.sightRange, bestAny = 1e9f;
     Vector3 feet = player.position();
     for (EnemyHealth* e : enemies_) {
@@ -310,16 +321,34 @@ void BotPlayer::Play(GameObject& player) {
         destination = lvl->Destination[static_cast<size_t>(lvl->DestinationIndex)].Get();
     if (destination && !destination->activeInHierarchy()) destination = nullptr;
 
+    // A destination reached while a wave is on does not count (the level manager ignores it);
+    // it counts when entered again. So during a wave the bot fights short of it, and if it was
+    // inside then, it steps out once the wave is over and comes back in.
+    bool waveOn = LvLManager::Instance && LvLManager::Instance->Called;
+    Vector3 destAt = destination ? destination->transform().position() : Vector3(0, 0, 0);
+    float toDest = destination ? glm::length(Vector3(feet.x - destAt.x, 0, feet.z - destAt.z)) : 0;
+    // Inside: within the trigger's corners and the body's radius.
+    float inside = kInsideDestination;
+    if (auto* box = destination ? destination->GetComponent<BoxCollider>() : nullptr)
+        inside = 0.75f * std::max(box->size.x, box->size.z) + 0.5f;
+    if (!destination || toDest >= inside + 0.5f) mustReenter_ = false;
+    else if (waveOn) mustReenter_ = true;
+
     bool onTarget = false;
     Vector3 enemyAt = t.enemy ? t.enemy->transform().position() : Vector3(0, 0, 0);
     bool tooClose = t.visible && t.distance < settings_.closeRange;
     if (tooClose) {
         Stick(camera, feet - enemyAt);
         fingers_.Up(BotFingers::Run);
-    } else if (destination) {
-        Walk(camera, feet, destination->transform().position(), !t.visible);
+    } else if (destination && !waveOn && mustReenter_) {
+        Stick(camera, feet - destAt);
+        fingers_.Up(BotFingers::Run);
+    } else if (destination && !waveOn) {
+        Walk(camera, feet, destAt, !t.visible);
     } else if (t.enemy && (!t.visible || t.distance > 18)) {
         Walk(camera, feet, enemyAt, false);
+    } else if (destination && toDest > inside + kWaitBeyond) {
+        Walk(camera, feet, destAt, !t.visible);
     } else {
         fingers_.Up(BotFingers::Stick);
         fingers_.Up(BotFingers::Run);

@@ -35,6 +35,8 @@ public:
     void Think();
     // The result panel's button was pressed (the next scene is loading).
     bool pressedResultButton() const { return pressedResult_; }
+    // It was told to press a result panel button.
+    bool WantsResultButton() const { return !settings_.resultButton.empty(); }
 
 private:
     struct Target {
@@ -73,5 +75,6 @@ private:
     bool pressedResult_ = false;
     Vector3 lastPos_{0, 0, 0};
     float stuckSince_ = -1;
+    bool mustReenter_ = false;   // inside a destination entered during a wave: it counts once entered again
     std::vector<EnemyHealth*> enemies_;
 };
