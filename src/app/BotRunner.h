@@ -31,6 +31,9 @@ public:
     BotRunner();
     ~BotRunner();
     static constexpr int LevelSceneIndex = 2;
+    // The bot plays in frames of 1/30 s: the game's timing (fixed steps of 0.02 s, animation
+    // cycle fractions, routines) holds at that rate, and a level takes a third of the frames.
+    static constexpr int kBotFps = 30;
 
     // Adds --mode, --chapter, --level, --free-map, --bot, --bot-press, --max-seconds, --record and
     // --replay to the program's options.
@@ -48,7 +51,7 @@ public:
     // Plays the level just loaded headless in frames of `frame` seconds, with the bot when
     // `bot.enabled`, until its result line (printed to `out`) or the time limit, as the program
     // does. Returns 0 victory, 1 defeat, 2 timeout.
-    int PlayLevel(Engine& engine, std::ostream& out, float frame = 1.0f / 90.0f);
+    int PlayLevel(Engine& engine, std::ostream& out, float frame = 1.0f / kBotFps);
 
     LevelLaunchSettings launch;
     BotRunSettings bot;

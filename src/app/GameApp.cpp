@@ -60,13 +60,16 @@ bool LoadNamedScene(Engine& engine, const std::string& scene) {
 
 // Headless frames are all the same length, so a run is the same every time.
 Setting<int> headlessFps("headless.fps", 90, 10, 1000, "frames per game second when headless (each frame is exactly 1/fps s)");
+Setting<int> botFps("bot.fps", BotRunner::kBotFps, 10, 1000, "frames per game second of a bot's run (headless, each frame exactly 1/fps s)");
 Setting<int> maxFixedSteps("engine.maxFixedSteps", 8, 1, 64, "fixed steps run at most in one frame; the rest is dropped");
 Setting<float> maxDeltaTime("engine.maxDeltaTime", 1.0f / 3.0f, 0.01f, 1.0f, "longest frame the clocks accept [s]");
 
-int RunHeadless(Engine& engine, const Options& o, LevelRun& run) {
-    const float frame = 1.0f / static_cast<float>(headlessFps.value());
+int HeadlessFps(bool bot) { return bot ? botFps.value() : headlessFps.value(); }
+
+int RunHeadless(Engine& engine, const Options& o, LevelRun& run, int fps) {
+    const float frame = 1.0f / static_cast<float>(fps);
     int64_t frames = o.frames;
-    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * headlessFps.value() + 0.5);
+    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * fps + 0.5);
     // A level runs to its end (the time limit bounds it); anything else for a default while.
     if (frames < 0 && !run.result && !run.replayer) frames = 600;
     return run.PlayHeadless(engine, frame, frames);
@@ -253,7 +256,7 @@ int RunGame(int argc, char** argv) {
     } else if (!levelRun.recordFile.empty()) {
         InputRecordingHeader h;
         h.seed = o.seed;
-        h.frameStep = settings.headless ? 1.0f / static_cast<float>(headlessFps.value()) : 1.0f / 90.0f;
+        h.frameStep = settings.headless ? 1.0f / static_cast<float>(HeadlessFps(levelRun.bot.enabled)) : 1.0f / 90.0f;
         h.fixedStep = Time::fixedDeltaTime;
         h.mode = levelRun.launch.mode;
         h.chapter = levelRun.launch.chapter;
@@ -294,7 +297,7 @@ int RunGame(int argc, char** argv) {
     run.result = result ? &*result : nullptr;
     run.bot = levelRun.bot.enabled ? &levelRun.StartBot(engine) : nullptr;
     run.replayFile = levelRun.replayFile;
-    settings.headless ? RunHeadless(engine, o, run) : RunWindowed(engine, o, run);
+    settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
     run.Finish();   // the headless loop has already
     replayer.reset();   // before the engine's services go
     engine.Shutdown();

@@ -12,12 +12,16 @@ std::shared_ptr<const AudioClip> AudioClip::LoadAsset(const std::string& path, s
         cache.clear();
         cacheRoot = ContentFiles::Root();
     }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    // A clip made for its timing only is silent: it is kept apart from the sounding one.
+    const bool timingOnly = gs::ClipsTimingOnly();
+    const std::string key = timingOnly ? path + "#timing" : path;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     Json recipe;
     if (!ContentFiles::ReadJson(path, recipe, error)) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->assetPath = path;
-    if (!gs::SynthesizeRecipe(recipe, path, clip->samples, clip->sampleRate, clip->seamless, error)) return nullptr;
-    cache[path] = clip;
+    if (!gs::SynthesizeRecipe(recipe, path, clip->samples, clip->sampleRate, clip->seamless, error, timingOnly))
+        return nullptr;
+    cache[key] = clip;
     return clip;
 }
