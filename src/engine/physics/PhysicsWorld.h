@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/EngineService.h"
+#include "engine/physics/CcdDynamicsWorld.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerMatrix.h"
 #include "platform/Physics.h"
@@ -150,7 +151,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<CcdDynamicsWorld> world_;
     std::unique_ptr<OverlapFilter> filter_;
     std::unique_ptr<btSphereShape> emptyShape_;   // bodies without colliders
 
