@@ -79,9 +79,11 @@ PhysicsWorld::PhysicsWorld(const EngineSettings&) {
     world_->setGravity(ToBt(appliedGravity_));
     layers_.ReadContent();
     appliedLayerRevision_ = layers_.revision();
+    particles_.Install();
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    particles_.Uninstall();
     for (auto& s : colliders_)
         if (s && s->object) world_->removeCollisionObject(s->object.get());
     for (auto& b : bodies_)
@@ -838,6 +840,8 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::AfterFixedStep() { contacts_.Update(*this, *dispatcher_); }
+
+void PhysicsWorld::Shutdown() { particles_.Uninstall(); }
 
 // ---------------------------------------------------------------------------------------------
 // Queries.

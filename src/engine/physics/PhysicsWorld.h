@@ -11,6 +11,7 @@
 #include "engine/physics/CcdDynamicsWorld.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsParticleWorld.h"
 #include "platform/Physics.h"
 
 class PhysicsWorld final : public EngineService {
@@ -24,6 +25,7 @@ public:
 
     void FixedStep(float dt) override;
     void AfterFixedStep() override;
+    void Shutdown() override;
 
     // Components join and leave as they are enabled and disabled.
     void AddBody(Rigidbody& rb);
@@ -164,6 +166,7 @@ private:
 
     LayerMatrix layers_;
     ContactTracker contacts_;
+    PhysicsParticleWorld particles_;   // installed for the particle systems while this world runs
     std::vector<Hit> hitScratch_;
     std::vector<Collider*> overlapScratch_;
     Vector3 appliedGravity_{0, 0, 0};
