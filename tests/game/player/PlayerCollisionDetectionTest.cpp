@@ -41,4 +41,28 @@ TEST_F(PlayerCollisionDetectionTest, OnlyABuildingBlockSetsOffThePush) {
     }
 }
 
+TEST_F(PlayerCollisionDetectionTest, ABlockOfTwoCollidersIsPushedOnceLikeAnyOther) {
+    // The same distance from the player: one block of one collider, one of two.
+    Rigidbody* single = Block("Single", {-0.6f, 0.5f, 0}, "BuildingBlock");
+    Rigidbody* twin = Block("Twin", {0, 0.5f, -0.6f}, "BuildingBlock");
+    auto* part = GameObject::Create("Part", &twin->transform());
+    part->SetActive(false);
+    part->transform().SetLocalPosition({0, 0, -0.15f});
+    part->AddComponent<BoxCollider>()->size = {0.1f, 0.1f, 0.1f};
+    part->SetActive(true);
+    Rigidbody* incoming = Block("Incoming", {2, 0.9f, 0}, "BuildingBlock");
+    Frames(1);
+    int twinColliders = 0;
+    for (Collider* c : Physics::OverlapSphere(player->transform().position(), PlayerCollisionDetection::GatherRadius))
+        twinColliders += c->attachedRigidbody() == twin;
+    ASSERT_EQ(twinColliders, 2) << "both of the twin's colliders are in reach";
+    incoming->SetVelocity({-4, 0, 0});
+    Vector3 singleAt = single->transform().position(), twinAt = twin->transform().position();
+    Seconds(1);
+    float singleMoved = glm::length(single->transform().position() - singleAt);
+    float twinMoved = glm::length(twin->transform().position() - twinAt);
+    ASSERT_GT(singleMoved, 0.005f);
+    EXPECT_NEAR(twinMoved, singleMoved, 0.1f * singleMoved) << "one push per body, not per collider";
+}
+
 } // namespace

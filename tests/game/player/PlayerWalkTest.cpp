@@ -69,6 +69,29 @@ TEST_F(PlayerWalkTest, AJumpSoundsOnceAndLandsOnceNoSoonerThanWaitJump) {
     EXPECT_FALSE(walk->jumpPlay);
 }
 
+TEST_F(PlayerWalkTest, NoStepsInTheAirWalkingOrRunning) {
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "walking");
+        const char* step = running ? "Run" : "Walk";
+        manager->Run = running;
+        Stick(0, 1);
+        Seconds(1);
+        ASSERT_GT(Plays(step), 0) << "steps on the ground";
+        logs["Jump"]->frames.clear();
+        logs["Landing"]->frames.clear();
+        manager->Jump = true;
+        Frames(2);
+        manager->Jump = false;
+        Seconds(2);
+        ASSERT_EQ(Plays("Jump"), 1);
+        ASSERT_EQ(Plays("Landing"), 1);
+        int64_t up = logs["Jump"]->frames[0], down = logs["Landing"]->frames[0];
+        ASSERT_GT(down - up, 10) << "a real flight";
+        for (int64_t f : logs[step]->frames) EXPECT_FALSE(f > up && f < down) << "a step in the air at frame " << f;
+        Reset();
+    }
+}
+
 TEST_F(PlayerWalkTest, ALandingWaitsForTheGround) {
     // From a jump sound the landing needs both the wait and the ground: high in the air, none.
     walk->AudioPlayJump();
