@@ -53,6 +53,28 @@ TEST_F(GrenadeTest, LauncherGrenadeBurstsOnFirstContactDamagingEveryPartInRange)
     EXPECT_FALSE(Find("Explosion")) << "the effect clears itself away";
 }
 
+TEST_F(GrenadeTest, LauncherGrenadeBurstsOnAThinWallInsteadOfFlyingThroughIt) {
+    // A 4 cm board between us and the target: at 25 m/s the grenade moves half a metre a step.
+    auto* wall = GameObject::Create("ThinWall");
+    wall->SetActive(false);
+    wall->layer = 12;
+    wall->transform().SetPosition({0, 1.5f, 3});
+    wall->AddComponent<BoxCollider>()->size = Vector3(6, 3, 0.04f);
+    wall->SetActive(true);
+    Equip(5);
+    EnemyHealth& board = Target("Board");
+    const int health0 = board.health;
+    Hud().Fire(true);
+    ASSERT_TRUE(RunUntil([&] { return Find("LaunchedGrenade") != nullptr; }, 0.5f));
+    Hud().Fire(false);
+    ASSERT_TRUE(RunUntil([&] { return Find("LaunchedGrenade") == nullptr; }, 1.5f)) << "gone on contact";
+    GameObject* blast = Find("Explosion");
+    ASSERT_TRUE(blast);
+    EXPECT_LT(blast->transform().position().z, 3) << "on our side of the wall";
+    EXPECT_GT(blast->transform().position().z, 2.5f) << "at the wall";
+    EXPECT_EQ(board.health, health0) << "the target behind it is out of the blast";
+}
+
 TEST_F(GrenadeTest, LauncherGrenadeAtOurFeetCostsNinetyHealth) {
     Equip(5);
     Pitch(75);
