@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/Shown.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
 #include "game/enemies/Enemy.h"
@@ -30,8 +31,6 @@ int Balance(bool coins) {
     if (CurrencyManager* wallet = CurrencyManager::instance.Get()) return coins ? wallet->GetCoins() : wallet->GetGems();
     return Prefs::GetInt(coins ? PrefKeys::Coins : PrefKeys::Crystals, 0);
 }
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 double Now() { return Engine::Current().gameTime(); }
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Shown.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "game/enemies/EnemyHealth.h"
@@ -41,8 +42,6 @@ float Wrap180(float a) {
 }
 float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * Math::Rad2Deg; }
 float PitchOf(const Vector3& d) { return std::asin(std::clamp(-d.y, -1.0f, 1.0f)) * Math::Rad2Deg; }   // down is positive
-
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 // Where a zombie is hit best: its chest box, else a point at chest height.
 Vector3 AimPointOf(EnemyHealth& e) {

@@ -109,7 +109,7 @@ bool Number(const std::string& s, T& out) {
     return ec == std::errc() && p == end;
 }
 
-bool Text(const std::string& word, std::string& out) {
+bool QuotedText(const std::string& word, std::string& out) {
     if (word.empty() || word[0] != '"') return false;
     out = word.substr(1);
     return true;
@@ -221,7 +221,7 @@ bool ReadEvent(const std::string& kind, const std::vector<std::string>& words, S
         }
         case SDL_TEXTINPUT: {
             std::string t;
-            if (words.size() != 3 || !Text(words[2], t)) return need("one quoted text");
+            if (words.size() != 3 || !QuotedText(words[2], t)) return need("one quoted text");
             if (t.size() >= sizeof e.text.text) {
                 error = "\"text\" is longer than " + std::to_string(sizeof e.text.text - 1) + " bytes";
                 return false;
@@ -248,7 +248,7 @@ bool ReadUi(const std::string& kind, const std::vector<std::string>& words, Reco
     }
     if (kind == "ui-text") {
         u.kind = RecordedUiInput::Text;
-        if (words.size() != 3 || !Text(words[2], u.text)) {
+        if (words.size() != 3 || !QuotedText(words[2], u.text)) {
             error = "\"ui-text\" needs one quoted text";
             return false;
         }
@@ -434,13 +434,13 @@ bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecor
             } else if (key == "max-seconds") {
                 if (!r.Get(h.maxSeconds) || !r.done() || !(h.maxSeconds > 0)) return bad("a time limit in seconds above 0");
             } else if (key == "scene") {
-                if (words.size() != 2 || !Text(words[1], h.scene)) return bad("one quoted scene name or index");
+                if (words.size() != 2 || !QuotedText(words[1], h.scene)) return bad("one quoted scene name or index");
             } else if (key == "screen") {
                 if (!r.Get(h.screenWidth) || !r.Get(h.screenHeight) || !r.Get(h.screenDpi) || !r.done() ||
                     h.screenWidth <= 0 || h.screenHeight <= 0 || !(h.screenDpi > 0))
                     return bad("a width and a height in pixels and a dpi, all above 0");
             } else if (key == "clock") {
-                if (words.size() != 2 || !Text(words[1], h.clock)) return bad("one quoted moment");
+                if (words.size() != 2 || !QuotedText(words[1], h.clock)) return bad("one quoted moment");
             } else if (key == "network") {
                 if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return bad("on or off");
                 h.network = words[1] == "on";
@@ -448,7 +448,7 @@ bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecor
                 if (!r.Get(h.quality) || !r.done() || h.quality < -1 || h.quality > 2) return bad("a level from -1 to 2");
             } else if (key == "set") {
                 std::string s;
-                if (words.size() != 2 || !Text(words[1], s)) return bad("one quoted name=value");
+                if (words.size() != 2 || !QuotedText(words[1], s)) return bad("one quoted name=value");
                 h.settings.push_back(s);
             } else if (key == "saved") {
                 if (words.size() != 2) return bad("one fingerprint");
