@@ -24,7 +24,8 @@ protected:
     // Starts a fresh headless engine (every service, in-memory store), lets `prepare` write the
     // store as an earlier session would have, and lets the bot play the level to its result.
     template <class Prepare>
-    Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600) {
+    Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600,
+             const std::string& press = "") {
         engine.reset();
         EngineSettings settings;
         settings.headless = true;
@@ -35,6 +36,7 @@ protected:
         BotRunner runner;
         runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
         runner.bot.enabled = true;
+        runner.bot.press = press;
         runner.maxSeconds = maxSeconds;
         std::string error;
         Run r;
@@ -141,6 +143,15 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
     EXPECT_EQ(Field(r.line, "gems"), 200);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Crystals, 0), gemsBefore + 200);
+}
+
+// Told to, the bot presses the victory panel's next button once the panel settled: the level
+// choice moves on to the next level.
+TEST_F(BotCareerTest, ToldToPressNextTheBotMovesTheChoiceToTheNextLevel) {
+    Run r = Play(1, 1, 1, 5, [] { Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1); }, 600, "next");
+    ASSERT_EQ(r.exitCode, 0) << r.line;
+    EXPECT_EQ(LevelChoice::Current().currentChapter, 1);
+    EXPECT_EQ(LevelChoice::Current().currentLevel, 2);
 }
 
 // Out of time before the end: the run stops as a timeout, exit code 2.
