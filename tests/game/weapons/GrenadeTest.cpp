@@ -68,6 +68,8 @@ TEST_F(GrenadeTest, HandGrenadeWaitsForItsFuseNotForAContact) {
     GameObject* inHand = &Model().transform().Find("Arm/Gun/Grenade")->gameObject();
     EnemyHealth& board = Target("Board");
     const int health0 = board.health;
+    Rigidbody* crate = LooseCrate(Vector3(1.5f, 0.3f, 7.3f));
+    Run(0.5f);   // the crate settles
     Hud().Fire(true);
     ASSERT_TRUE(RunUntil([&] { return Ammo().bulletCount == 2; }, 1)) << "one grenade taken by the throw";
     ASSERT_TRUE(RunUntil([&] { return Find("HandGrenade") != nullptr; }, 0.3f));
@@ -79,10 +81,17 @@ TEST_F(GrenadeTest, HandGrenadeWaitsForItsFuseNotForAContact) {
     Run(3.9f - (Time::time - thrownAt));
     EXPECT_TRUE(Find("HandGrenade")) << "no burst on contact";
     EXPECT_EQ(board.health, health0);
+    const Vector3 lying = Find("HandGrenade")->transform().position();
+    ASSERT_GT(glm::length(crate->position() - lying), 0.3f) << "the grenade came to rest apart from the crate";
+    EXPECT_LT(glm::length(crate->velocity()), 0.05f) << "the crate lies still until the burst";
     ASSERT_TRUE(RunUntil([&] { return Find("HandGrenade") == nullptr; }, 0.2f));
     EXPECT_NEAR(Time::time - thrownAt, 4, 0.03f);
     EXPECT_EQ(health0 - board.health, 2 * 101);
     EXPECT_EQ(PlayerHealth().health, 100);
+    Frames(3);   // the push acts at the next physics step
+    Vector3 away = crate->position() - lying;
+    away.y = 0;
+    EXPECT_GT(glm::dot(crate->velocity(), glm::normalize(away)), 0.3f) << "pushed away from the burst";
 }
 
 TEST_F(GrenadeTest, HandGrenadeAtOurFeetKillsAndTheDeadFireNoMore) {
