@@ -82,6 +82,7 @@ void BoxFaces(Builder& b, const Vector3& h) {
 // A cube whose face grids bunch near the edges, pushed onto a box with rounded corners.
 void RoundedBox(Builder& b, const Vector3& h, float r) {
     r = std::clamp(r, 0.0f, std::min({h.x, h.y, h.z}));
+    if (r < 1e-5f) return BoxFaces(b, h);   // no strips of zero width
     auto coords = [&](float half) {
         float in = half - r;
         return std::vector<float>{-half, -in - r * 0.62f, -in - r * 0.14f, -in, in, in + r * 0.14f, in + r * 0.62f, half};
