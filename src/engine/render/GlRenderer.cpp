@@ -11,6 +11,7 @@
 
 #include "engine/content/ContentFiles.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/PrimitiveBuilder.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/VisibilityCuller.h"
 #include "platform/Debug.h"
@@ -20,6 +21,9 @@ constexpr float kDefaultEdgeWidth = 0.05f;
 constexpr float kDefaultGlossiness = 0.3f;
 constexpr float kShadowRadius = 28;        // half the side of the sun's shadowed square [m]
 constexpr float kBlobShadowDistance = 40;  // blobs further away are not worth their pixels [m]
+// A rounded corner narrower than this on screen looks the same as one bevel [px].
+constexpr float kCoarseDetailPixels = 3;
+constexpr size_t kMaxCoarseMeshes = 256;   // shapes changed in code each frame must not pile up
 
 Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
@@ -490,15 +494,33 @@ void GlRenderer::DrawSky(const CameraView& v) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView&) {
+bool GlRenderer::TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi) {
+    float distance = v.orthographic ? 1.0f : std::max(glm::length(glm::clamp(v.eye, lo, hi) - v.eye), 1e-3f);
+    return size * v.pixelsPerUnit / distance < kCoarseDetailPixels;
+}
+
+const Mesh* GlRenderer::MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v) {
+    const Mesh* full = r.sharedMesh();
+    if (r.mesh || !PrimitiveBuilder::HasCoarse(r.primitive) ||
+        !TooSmallToSee(v, PrimitiveBuilder::CoarseDetail(r.primitive, r.transform().lossyScale()), lo, hi))
+        return full;
+    auto it = coarse_.find(full->id());
+    if (it == coarse_.end()) {
+        if (coarse_.size() >= kMaxCoarseMeshes) coarse_.clear();
+        it = coarse_.emplace(full->id(), PrimitiveBuilder::Build(r.primitive, true)).first;
+    }
+    return it->second.get();
+}
+
+void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v) {
     static const Material kDefault;
     const Material& m = r.material ? *r.material : kDefault;
-    const Mesh* mesh = r.sharedMesh();
+    Vector3 lo, hi;
+    r.GetWorldBounds(lo, hi);
+    const Mesh* mesh = MeshFor(r, lo, hi, v);
     const GpuMesh& g = meshes_.Get(*mesh, frame_);
     float cutoff = m.GetFloat("_Cutoff");
     GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
-    Vector3 lo, hi;
-    r.GetWorldBounds(lo, hi);
     unsigned lights = m.unlit ? 0u : LightMask(lo, hi);
     int bits = frameState_.bits | LightBits(lights) | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
     if (m.unlit) bits &= ~kShadows;
@@ -540,11 +562,13 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     v.up = camera.transform().up();
     v.forward = camera.transform().forward();
     v.drawDistance = VisibilityCuller::DrawDistance(camera);
+    v.orthographic = v.proj[3][3] == 1.0f;
 
     int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(fbWidth)));
     int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(fbHeight)));
     int w = std::max(1, static_cast<int>(std::lround(camera.rect.z * static_cast<float>(fbWidth))));
     int h = std::max(1, static_cast<int>(std::lround(camera.rect.w * static_cast<float>(fbHeight))));
+    v.pixelsPerUnit = 0.5f * static_cast<float>(h) * std::abs(v.proj[1][1]);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -605,10 +629,12 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
         glUniform1f(u.unlit, 0);
         SetVec3(u.reflect, batchReflect);
         ApplyLights(variant, lights);
-        glBindVertexArray(b.mesh.vao);
-        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        bool far = b.coarse.vao && TooSmallToSee(v, b.detail, b.min, b.max);
+        const GpuMesh& gm = far ? b.coarse : b.mesh;
+        glBindVertexArray(gm.vao);
+        glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
-        stats_.triangles += b.triangles;
+        stats_.triangles += far ? b.coarseTriangles : b.triangles;
     }
 
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);

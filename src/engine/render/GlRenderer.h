@@ -54,6 +54,8 @@ private:
         Matrix4 view, proj, viewProj;
         Vector3 eye, right, up, forward;
         float drawDistance;
+        float pixelsPerUnit;   // on screen, of a length 1 m away (at any distance for an orthographic lens)
+        bool orthographic;
     };
     struct Transparent {
         const MeshRenderer* renderer;
@@ -101,6 +103,10 @@ private:
     void DrawSky(const CameraView& v);
     void PrepareFrame(const CameraView& v, bool shadowsReady);
     void DrawRenderer(const MeshRenderer& r, const CameraView& v);
+    // The mesh to draw: the primitive's coarse version when its fine detail is too small to see.
+    const Mesh* MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v);
+    // Whether detail of `size` metres anywhere in the box spans too few pixels to show.
+    static bool TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi);
     void DrawShadowMap(const Camera& camera);
     void CollectBlobShadows(const CameraView& v, const Frustum& f);
     void CollectParticles(const CameraView& v, bool additive);
@@ -124,6 +130,7 @@ private:
     static constexpr int kMaxQuads = 8192;
 
     GpuMeshCache meshes_;
+    std::map<uint64_t, std::shared_ptr<const Mesh>> coarse_;   // by the id of the full mesh
     StaticBatcher batcher_;
     std::map<std::string, GLuint> textures_;
     GLuint whiteTexture_ = 0;
