@@ -198,7 +198,7 @@ void FullScreenAd::ShowFullScreen(std::shared_ptr<FullScreenAd> self, const char
         hooks.watchedToEnd = [s, earned, reward] { s->Report(kNet, [earned, reward] { earned(reward); }); };
     hooks.closed = [raise](bool) { raise([](FullScreenAd& ad) { ad.OnAdFullScreenContentClosed.Raise(); }); };
     hooks.clicked = [raise] { raise([](FullScreenAd& ad) { ad.OnAdClicked.Raise(); }); };
-    s->overlay().Open(s->OverlayContent(kNet, format, served_.testAd), std::move(hooks));
+    s->OpenPanel(s->OverlayContent(kNet, format, served_.testAd), std::move(hooks));
     raise([value](FullScreenAd& ad) {
         ad.OnAdFullScreenContentOpened.Raise();
         ad.OnAdImpressionRecorded.Raise();

@@ -168,7 +168,7 @@ void Advertisement::Show(std::string placementId, std::shared_ptr<IShowListener>
         report([p, state](IShowListener& l) { l.OnShowComplete(p, state); });
     };
     hooks.clicked = [report, p = placementId] { report([p](IShowListener& l) { l.OnShowClick(p); }); };
-    s->overlay().Open(s->OverlayContent(kNet, isRewarded ? "rewarded" : "interstitial", state.testMode), std::move(hooks));
+    s->OpenPanel(s->OverlayContent(kNet, isRewarded ? "rewarded" : "interstitial", state.testMode), std::move(hooks));
     report([p = placementId](IShowListener& l) { l.OnShowStart(p); });
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/ads/AdScreen.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UIService.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
 #include "platform/Time.h"
@@ -85,7 +87,22 @@ void AdsService::Record(AdNetworkId id, std::string format, std::string unit) {
     requests_.push_back({id, std::move(format), std::move(unit)});
 }
 
+// The screen is built the first time something is to be seen, in the scene running then, and
+// only where a UI draws and takes touches.
+void AdsService::EnsureScreen() {
+    if (screen_ || stopped_ || !UIService::Current()) return;
+    screen_ = AdScreen::Create();
+}
+
+bool AdsService::OpenPanel(AdOverlay::Content content, AdOverlay::Hooks hooks) {
+    if (!overlay_.Open(std::move(content), std::move(hooks))) return false;
+    EnsureScreen();
+    if (auto* screen = screen_ ? screen_->GetComponent<AdScreen>() : nullptr) screen->Sync();
+    return true;
+}
+
 uint32_t AdsService::AddBanner(BannerDrawState banner) {
+    EnsureScreen();
     banner.id = nextBanner_++;
     banners_[banner.id] = std::move(banner);
     return nextBanner_ - 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in ad networks' runtime (service "ads"): their settings, their threads and clocks,
 // the full-screen ad panel and the banner strip. The SDK classes of platform/Ads.h work through
-// it; the UI draws overlay() and Banners(); tests read and steer everything here.
+// it; the ad screen (AdScreen, on its own canvas above the game's) draws overlay() and the
+// banners and takes the panel's taps; tests read and steer everything here.
 //
 // Each frame, at EndFrame: the panel's countdown advances by the frame's unscaled time, timed
 // network decisions that are due are taken (on the game thread, so a headless run is
@@ -23,6 +24,7 @@
 #include "engine/core/EngineService.h"
 #include "engine/device/SdkWorker.h"
 #include "platform/Ads.h"
+#include "platform/Scene.h"
 
 enum class AdNetworkId { A, B };
 
@@ -48,6 +50,14 @@ public:
     AdNetworkSettings& network(AdNetworkId id) { return id == AdNetworkId::A ? settings_.networkA : settings_.networkB; }
     AdOverlay& overlay() { return overlay_; }
     std::vector<BannerDrawState> Banners() const;   // creation order
+    // The same without a copy, for the per-frame drawing: f(const BannerDrawState&).
+    template <class F>
+    void ForEachBanner(F&& f) const {
+        for (auto& entry : banners_) f(entry.second);
+    }
+    // The object that draws the panel and the banners; none until something is shown, or when
+    // the engine runs without the "ui" service.
+    GameObject* screen() const { return screen_.Get(); }
     const std::vector<AdRequestRecord>& Requests() const { return requests_; }
     void ClearRequests() { requests_.clear(); }
     // Blocks until both networks' threads have run every callback handed to them so far.
@@ -65,6 +75,8 @@ public:
     AdNetworkA::ResponseInfo NewResponse();
     void Record(AdNetworkId id, std::string format, std::string unit);
 
+    // Puts the full-screen panel up (false when one is already up) and on the screen.
+    bool OpenPanel(AdOverlay::Content content, AdOverlay::Hooks hooks);
     uint32_t AddBanner(BannerDrawState banner);
     BannerDrawState* FindBanner(uint32_t id);
     void RemoveBanner(uint32_t id);
@@ -85,6 +97,7 @@ private:
     SdkWorker& worker(AdNetworkId id) { return id == AdNetworkId::A ? workerA_ : workerB_; }
     const SdkWorker& worker(AdNetworkId id) const { return id == AdNetworkId::A ? workerA_ : workerB_; }
     double Draw01();
+    void EnsureScreen();
 
     AdSettings settings_;
     std::mt19937 rng_;
@@ -98,4 +111,5 @@ private:
     PlacementNetworkState networkB_;
     std::thread::id gameThread_;
     bool stopped_ = false;
+    Ref<GameObject> screen_;
 };

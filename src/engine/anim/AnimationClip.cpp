@@ -8,7 +8,7 @@
 //                   "scale": [[0, [1, 1, 1]]] } ] }
 #include <algorithm>
 
-#include "engine/anim/AssetCache.h"
+#include "engine/content/AssetCache.h"
 #include "engine/anim/ClipReader.h"
 #include "engine/content/ContentFiles.h"
 #include "platform/Animation.h"
@@ -39,8 +39,8 @@ bool ReadKeys(const Json& list, AnimJsonReader& r, std::vector<float>& times, st
     return true;
 }
 
-AssetCache<AnimationClip>& Cache() {
-    static AssetCache<AnimationClip> cache;
+AssetCache<const AnimationClip>& Cache() {
+    static AssetCache<const AnimationClip> cache;
     return cache;
 }
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimJsonReader.h"
-#include "engine/anim/AssetCache.h"
+#include "engine/content/AssetCache.h"
 #include "engine/anim/ClipReader.h"
 #include "engine/content/ContentFiles.h"
 #include "platform/Animation.h"
@@ -281,8 +281,8 @@ private:
     AnimatorController& c_;
 };
 
-AssetCache<AnimatorController>& Cache() {
-    static AssetCache<AnimatorController> cache;
+AssetCache<const AnimatorController>& Cache() {
+    static AssetCache<const AnimatorController> cache;
     return cache;
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "platform/Audio.h"
 
@@ -42,13 +43,8 @@ float AudioMixer::GroupGain(std::string_view group) const {
 void AudioMixer::ResetParameters() const { decibels_.assign(groups.size(), 0.0f); }
 
 std::shared_ptr<const AudioMixer> AudioMixer::LoadAsset(const std::string& path, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const AudioMixer>> cache;
-    static std::string cacheRoot;
-    if (cacheRoot != ContentFiles::Root()) {
-        cache.clear();
-        cacheRoot = ContentFiles::Root();
-    }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    static AssetCache<const AudioMixer> cache;
+    if (auto hit = cache.Find(path)) return hit;
     Json j;
     if (!ContentFiles::ReadJson(path, j, error)) return nullptr;
     auto m = std::make_shared<AudioMixer>();
@@ -66,7 +62,7 @@ std::shared_ptr<const AudioMixer> AudioMixer::LoadAsset(const std::string& path,
         m->groups.push_back({g["name"].get<std::string>(), g.value("parameter", g["name"].get<std::string>())});
     }
     m->ResetParameters();
-    cache[path] = m;
+    cache.Add(path, m);
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/core/Engine.h"
 
@@ -20,13 +21,8 @@ void ForSubtree(GameObject& go, auto&& f) {
 // Prefabs are read once per run and shared.
 
 std::shared_ptr<const Prefab> Prefab::LoadAsset(const std::string& path, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const Prefab>> cache;
-    static std::string cacheRoot;
-    if (cacheRoot != ContentFiles::Root()) {
-        cache.clear();
-        cacheRoot = ContentFiles::Root();
-    }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    static AssetCache<const Prefab> cache;
+    if (auto hit = cache.Find(path)) return hit;
     Json j;
     if (!ContentFiles::ReadJson(path, j, error)) return nullptr;
     if (!j.is_object()) {
@@ -36,7 +32,7 @@ std::shared_ptr<const Prefab> Prefab::LoadAsset(const std::string& path, std::st
     auto p = std::make_shared<Prefab>();
     p->assetPath = path;
     p->root = std::move(j);
-    cache[path] = p;
+    cache.Add(path, p);
     return p;
 }
 

@@ -37,6 +37,9 @@ const std::vector<Binding>& Bindings() {
             {"Flashlight", {SDLK_f}, {}, {SDL_CONTROLLER_BUTTON_DPAD_UP}},
             {"Heal", {SDLK_h}, {}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN}},
             {"Pause", {SDLK_ESCAPE}, {}, {SDL_CONTROLLER_BUTTON_START}},
+            // The level's day and night switch (virtual-input buttons of its lighting prop).
+            {"Day", {SDLK_l}, {}, {}},
+            {"Night", {SDLK_n}, {}, {}},
         };
         // 1..9 then 0: the weapon slots in the order of the number row.
         static const char* const slots[] = {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5",
@@ -237,7 +240,8 @@ void InputMapper::Publish() {
     for (auto& b : Bindings()) publish(InputState::Source::Touch, b.action, ActionHeld(b.action));
     for (auto& r : TouchControlsLayout::Current().regions)
         if (r.kind == TouchRegionKind::Button) publish(InputState::Source::Touch, r.name, ActionHeld(r.name));
-    // The flashlight and the scope's zoom are virtual-input buttons of the game's props.
+    // The flashlight, the scope's zoom and the day/night switch are virtual-input buttons of the
+    // game's props.
     bool spot = ActionHeld("Flashlight");
     bool padZoomUp = false, padZoomDown = false;
     for (auto& [id, pad] : pads_) {
@@ -252,6 +256,9 @@ void InputMapper::Publish() {
     publishVirtual("SpotOn", spot, spotOn_);
     publishVirtual("ZoomUp", padZoomUp, zoomUp_);
     publishVirtual("ZoomDown", padZoomDown, zoomDown_);
+    // Day and night: their keys, or touch buttons of those names.
+    publishVirtual("Day", ActionHeld("Day"), day_);
+    publishVirtual("Night", ActionHeld("Night"), night_);
 }
 
 Vector2 InputMapper::DeadZone(Vector2 v) const {

@@ -76,5 +76,6 @@ private:
     int width_ = 1280, height_ = 720;
     float dpi_ = 160;
     bool mouseCaptured_ = false, escaped_ = false;
-    bool zoomUp_ = false, zoomDown_ = false, spotOn_ = false;   // virtual buttons held by a pad or a key
+    // Virtual buttons held by a pad, a key or a touch button.
+    bool zoomUp_ = false, zoomDown_ = false, spotOn_ = false, day_ = false, night_ = false;
 };

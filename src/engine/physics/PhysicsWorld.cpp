@@ -34,6 +34,10 @@ struct WakeBodies : btBroadphaseAabbCallback {
     }
 };
 
+// The swept sphere of a fast body, as a fraction of its thinnest half-size: inside the body, so
+// the sweep finds nothing the body would not touch.
+constexpr float kCcdSphereFraction = 0.8f;
+
 std::string Describe(const Collider& c) { return c.GetType().name + " on \"" + c.gameObject().Path() + "\""; }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -62,7 +66,7 @@ PhysicsWorld::PhysicsWorld(const EngineSettings&) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<CcdDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     // Static objects only move when we move them, and then we update their boxes ourselves.
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>();
@@ -75,9 +79,11 @@ PhysicsWorld::PhysicsWorld(const EngineSettings&) {
     world_->setGravity(ToBt(appliedGravity_));
     layers_.ReadContent();
     appliedLayerRevision_ = layers_.revision();
+    particles_.Install();
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    particles_.Uninstall();
     for (auto& s : colliders_)
         if (s && s->object) world_->removeCollisionObject(s->object.get());
     for (auto& b : bodies_)
@@ -505,12 +511,14 @@ void PhysicsWorld::ApplyBodyParams(BodySlot& b, bool force) {
         b.freezeRotation = rb.freezeRotation;
     }
     if (!rb.isKinematic) {
-        // Fast small things (grenades) must not pass through walls between steps.
-        btVector3 centre;
-        btScalar radius;
-        body.getCollisionShape()->getBoundingSphere(centre, radius);
-        body.setCcdMotionThreshold(0.5f * radius);
-        body.setCcdSweptSphereRadius(0.4f * radius);
+        // Fast small things (grenades, casings) must not pass through walls between steps: a step
+        // longer than half the body's thinnest size is swept with a sphere that fits inside it.
+        btVector3 lo, hi;
+        body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = 0.5f * (hi - lo);
+        float thinnest = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        body.setCcdMotionThreshold(thinnest);
+        body.setCcdSweptSphereRadius(kCcdSphereFraction * thinnest);
     }
     bool wasKinematic = b.isKinematic;
     b.isKinematic = rb.isKinematic;
@@ -694,9 +702,12 @@ void PhysicsWorld::SyncBodies(bool stepping) {
             // pushes whatever is in the way.
             body.setWorldTransform(pose);
         } else {
+            // A transform written back unchanged (a look rotation set every frame) leaves a
+            // sleeping body asleep; a real move wakes it.
+            bool same = !hasMove && SamePose(pose, body.getWorldTransform());
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
-            body.activate(true);
+            if (!same) body.activate(true);
             if (hasMove) b.hasMovePosition = b.hasMoveRotation = false;
             if (stepping) {
                 body.setLinearVelocity(body.getLinearVelocity() + b.deltaV * body.getLinearFactor());
@@ -829,6 +840,8 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::AfterFixedStep() { contacts_.Update(*this, *dispatcher_); }
+
+void PhysicsWorld::Shutdown() { particles_.Uninstall(); }
 
 // ---------------------------------------------------------------------------------------------
 // Queries.

@@ -8,8 +8,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/EngineService.h"
+#include "engine/physics/CcdDynamicsWorld.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsParticleWorld.h"
 #include "platform/Physics.h"
 
 class PhysicsWorld final : public EngineService {
@@ -23,6 +25,7 @@ public:
 
     void FixedStep(float dt) override;
     void AfterFixedStep() override;
+    void Shutdown() override;
 
     // Components join and leave as they are enabled and disabled.
     void AddBody(Rigidbody& rb);
@@ -150,7 +153,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<CcdDynamicsWorld> world_;
     std::unique_ptr<OverlapFilter> filter_;
     std::unique_ptr<btSphereShape> emptyShape_;   // bodies without colliders
 
@@ -163,6 +166,7 @@ private:
 
     LayerMatrix layers_;
     ContactTracker contacts_;
+    PhysicsParticleWorld particles_;   // installed for the particle systems while this world runs
     std::vector<Hit> hitScratch_;
     std::vector<Collider*> overlapScratch_;
     Vector3 appliedGravity_{0, 0, 0};

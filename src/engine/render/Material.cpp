@@ -1,6 +1,7 @@
 // Materials: named parameters, reading from data (files are shared, inline objects are not).
 #include <map>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "platform/Render.h"
 
@@ -110,13 +111,8 @@ Json Material::Write(const Material& m) {
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& path, std::string& error) {
     // One shared material per file: changing it changes every renderer that names it.
-    static std::map<std::string, std::shared_ptr<Material>> cache;
-    static std::string cacheRoot;
-    if (cacheRoot != ContentFiles::Root()) {
-        cache.clear();
-        cacheRoot = ContentFiles::Root();
-    }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    static AssetCache<Material> cache;
+    if (auto hit = cache.Find(path)) return hit;
     Json j;
     if (!ContentFiles::ReadJson(path, j, error)) return nullptr;
     auto m = std::make_shared<Material>();
@@ -130,7 +126,7 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& path, std::stri
     }
     m->assetPath = path;
     if (m->name.empty()) m->name = path;
-    cache[path] = m;
+    cache.Add(path, m);
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/render/PrimitiveBuilder.h"
 #include "platform/Render.h"
@@ -109,13 +110,8 @@ bool Mesh::Validate(std::string& error) const {
 }
 
 std::shared_ptr<const Mesh> Mesh::LoadAsset(const std::string& path, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-    static std::string cacheRoot;
-    if (cacheRoot != ContentFiles::Root()) {
-        cache.clear();
-        cacheRoot = ContentFiles::Root();
-    }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    static AssetCache<const Mesh> cache;
+    if (auto hit = cache.Find(path)) return hit;
     Json j;
     if (!ContentFiles::ReadJson(path, j, error)) return nullptr;
     LoadContext ctx;
@@ -170,7 +166,7 @@ std::shared_ptr<const Mesh> Mesh::LoadAsset(const std::string& path, std::string
     if (flat) mesh->MakeFlat();
     else mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    cache[path] = mesh;
+    cache.Add(path, mesh);
     return mesh;
 }
 

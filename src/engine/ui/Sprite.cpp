@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "platform/UI.h"
 
@@ -187,14 +188,8 @@ std::vector<std::string> Sprite::BuiltinNames() {
 }
 
 std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const Sprite>> cache;
-    static std::string cacheRoot;
-    const std::string& root = ContentFiles::Root();
-    if (cacheRoot != root) {
-        cache.clear();
-        cacheRoot = root;
-    }
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    static AssetCache<const Sprite> cache;
+    if (auto hit = cache.Find(path)) return hit;
     auto s = std::make_shared<Sprite>();
     s->assetPath = path;
     const std::string prefix = "builtin:";
@@ -224,6 +219,6 @@ std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::st
         s->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
         stbi_image_free(data);
     }
-    cache[path] = s;
+    cache.Add(path, s);
     return s;
 }

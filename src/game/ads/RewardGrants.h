@@ -1,17 +1,11 @@
 #pragma once
 // The rewarded-ad grants that belong to managers of other subsystems: the doubled level prize
 // (GameManager), the extra first-aid kit (UIManager) and a watched ad toward a weapon unlock
-// (WeaponSelectionManager). Each one calls its manager through the class-level Instance. A
-// build without that manager yet, or a scene without its Instance, grants nothing and says so
-// in an error line: nothing is faked.
+// (WeaponSelectionManager). Each one calls its manager through the class-level Instance; a
+// scene without that manager grants nothing and says so in an error line.
 class RewardGrants {
 public:
     static void Reward2x();          // GameManager.Instance.Reward2x()
     static void GiveHealToPlayer();  // UIManager.Instance.GiveHealToPlayer()
     static void UnlockWithAd();      // WeaponSelectionManager.Instance.UnlockWithAd()
-
-    // Whether this build has each manager (tests use it to expect the right outcome).
-    static bool HasGameManager();
-    static bool HasUIManager();
-    static bool HasWeaponSelectionManager();
 };

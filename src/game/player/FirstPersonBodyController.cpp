@@ -23,11 +23,6 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
     return std::acos(Math::Clamp(glm::dot(a, b) / d, -1, 1)) * Math::Rad2Deg;
 }
 
-// The camera's pitch from its local rotation, in (-180, 180].
-float PitchOf(const Quaternion& q) {
-    float x = Math::EulerAngles(q).x;
-    return x > 180 ? x - 360 : x;
-}
 } // namespace
 
 void FirstPersonBodyController::Start() {
@@ -35,19 +30,19 @@ void FirstPersonBodyController::Start() {
     if (!m_Capsule) m_Capsule = GetComponent<CapsuleCollider>();
     m_CharacterTargetRot = transform().localRotation();
     if (cam) m_CameraTargetRot = cam->transform().localRotation();
-    playerHealth_ = GetComponent<Health>();
-    PlayerPosition_ = GetComponent<PlayerBehaviorListener>();
+    playerHealth = GetComponent<Health>();
+    PlayerPosition = GetComponent<PlayerBehaviorListener>();
     if (!m_RigidBody || !m_Capsule)
         Debug::LogError("FirstPersonBodyController on \"" + gameObject().Path() + "\" needs a Rigidbody and a CapsuleCollider");
 }
 
-bool FirstPersonBodyController::Alive() const { return !playerHealth_ || playerHealth_->health > 0; }
+bool FirstPersonBodyController::Alive() const { return !playerHealth || playerHealth->health > 0; }
 
 void FirstPersonBodyController::Update() {
     if (!Alive()) return;
     if (Time::timeScale != 0) LookRotation();
     PlayerManager* pm = PlayerManager::Instance.Get();
-    bool sitting = PlayerPosition_ && PlayerPosition_->PlayerPosition == PlayerBehavior::Sit;
+    bool sitting = PlayerPosition && PlayerPosition->PlayerPosition == PlayerBehavior::Sit;
     if (pm && pm->Jump && !m_Jump && !sitting) m_Jump = true;
 }
 
@@ -56,9 +51,8 @@ void FirstPersonBodyController::LookRotation() {
     float yaw = TouchControls::GetAxis("Mouse X") * mouseLook.XSensitivity;
     float pitch = TouchControls::GetAxis("Mouse Y") * mouseLook.YSensitivity;
     m_CharacterTargetRot = m_CharacterTargetRot * Math::Euler(0, yaw, 0);
-    float camPitch = PitchOf(m_CameraTargetRot) - pitch;
-    if (mouseLook.clampVerticalRotation) camPitch = Math::Clamp(camPitch, mouseLook.MinimumX, mouseLook.MaximumX);
-    m_CameraTargetRot = Math::Euler(camPitch, 0, 0);
+    m_CameraTargetRot = m_CameraTargetRot * Math::Euler(-pitch, 0, 0);
+    if (mouseLook.clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);
     if (mouseLook.smooth) {
         float f = Math::Clamp01(mouseLook.smoothTime * Time::deltaTime);
         transform().SetLocalRotation(glm::slerp(transform().localRotation(), m_CharacterTargetRot, f));
@@ -72,6 +66,19 @@ void FirstPersonBodyController::LookRotation() {
         Quaternion turn = Math::AngleAxis(transform().eulerAngles().y - oldYaw, Vector3(0, 1, 0));
         m_RigidBody->SetVelocity(turn * m_RigidBody->velocity());
     }
+}
+
+Quaternion FirstPersonBodyController::ClampRotationAroundXAxis(Quaternion q) const {
+    // A pure pitch (x, 0, 0, w) scaled to w = 1 holds tan(angle / 2) in x.
+    if (std::abs(q.w) < 1e-6f) return q;
+    q.x /= q.w;
+    q.y /= q.w;
+    q.z /= q.w;
+    q.w = 1;
+    float angleX = 2 * Math::Rad2Deg * std::atan(q.x);
+    angleX = Math::Clamp(angleX, mouseLook.MinimumX, mouseLook.MaximumX);
+    q.x = std::tan(0.5f * Math::Deg2Rad * angleX);
+    return glm::normalize(q);
 }
 
 bool FirstPersonBodyController::CastDown(float distance, RaycastHit& hit) const {
@@ -121,8 +128,7 @@ void FirstPersonBodyController::FixedUpdate() {
     }
     Vector3 v = body.velocity();
     speedCur = glm::dot(v, v);
-    bool input = std::abs(x) > kEpsilon || std::abs(y) > kEpsilon;
-    if (input && (advancedSettings.airControl || m_IsGrounded)) {
+    if ((std::abs(x) > kEpsilon || std::abs(y) > kEpsilon) && (advancedSettings.airControl || m_IsGrounded)) {
         Transform& view = cam ? cam->transform() : transform();
         Vector3 desired = ProjectOnPlane(view.forward() * y + view.right() * x, m_GroundContactNormal);
         float len = glm::length(desired);
@@ -140,7 +146,7 @@ void FirstPersonBodyController::FixedUpdate() {
             body.SetVelocity(Vector3(now.x, 0, now.z));
             body.AddForce(Vector3(0, m.JumpForce, 0), ForceMode::Impulse);
             m_Jumping = true;
-        } else if (!input && !m_Jumping && glm::length(body.velocity()) < 1) {
+        } else if (std::abs(x) < kEpsilon && std::abs(y) < kEpsilon && !m_Jumping && glm::length(body.velocity()) < 1) {
             body.Sleep();
         }
     } else {

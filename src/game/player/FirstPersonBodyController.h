@@ -2,12 +2,12 @@
 // The player's first-person body: a capsule-shaped physics body pushed by the touch-control
 // stick, turned by the look area, with the camera pitched under it. It also stores the speed
 // measure that tells idle, walk and run apart.
+#include "game/player/Health.h"
 #include "game/player/KeyCurve.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
 
-class Health;
 class PlayerBehaviorListener;
 
 class FirstPersonBodyController : public Behaviour {
@@ -33,7 +33,9 @@ public:
         float MaximumX = 90;             // [deg]
         bool smooth = false;
         float smoothTime = 5;            // smoothing factor [1/s]
-        bool lockCursor = true;          // no effect on touch devices
+        // Kept for the scene data; it has no effect here: on touch devices there is no pointer, and
+        // on the desktop the input service decides when the pointer is captured (menus need it).
+        bool lockCursor = true;
         GS_RECORD(FirstPersonBodyController::MouseLook, XSensitivity, YSensitivity, clampVerticalRotation, MinimumX,
                   MaximumX, smooth, smoothTime, lockCursor)
     };
@@ -48,6 +50,10 @@ public:
     };
 
     Ref<Camera> cam;                   // the player's camera (setting)
+    // Taken from the same object at the first frame. Only the listener's PlayerPosition is read
+    // (no jump while crouched); it is not a data field because the listener's header needs ours.
+    Ref<PlayerBehaviorListener> PlayerPosition;
+    Ref<Health> playerHealth;          // nothing moves or turns once it is 0 or less
     MovementSettings movementSettings;
     MouseLook mouseLook;
     AdvancedSettings advancedSettings;
@@ -62,18 +68,18 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(FirstPersonBodyController, cam, movementSettings, mouseLook, advancedSettings, speedCur, m_Capsule)
+    GS_FIELDS(FirstPersonBodyController, cam, movementSettings, mouseLook, advancedSettings, speedCur, playerHealth,
+              m_Capsule)
 
 private:
     bool Alive() const;
     void LookRotation();
+    Quaternion ClampRotationAroundXAxis(Quaternion q) const;
     void GroundCheck();
     void StickToGroundHelper();
     bool CastDown(float distance, RaycastHit& hit) const;
 
     Ref<Rigidbody> m_RigidBody;
-    Ref<PlayerBehaviorListener> PlayerPosition_;   // only its PlayerPosition is read
-    Ref<Health> playerHealth_;
     Quaternion m_CharacterTargetRot{1, 0, 0, 0};
     Quaternion m_CameraTargetRot{1, 0, 0, 0};
     Vector3 m_GroundContactNormal{0, 1, 0};

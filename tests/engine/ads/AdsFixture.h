@@ -14,6 +14,18 @@
 #include "platform/Scene.h"
 #include "support/EngineFixture.h"
 
+// Short latencies and countdowns, everything served (other fixtures that run the ads use it too).
+inline AdSettings TestAdSettings() {
+    AdSettings s;
+    for (AdNetworkSettings* n : {&s.networkA, &s.networkB}) {
+        n->initLatency = 0.1f;
+        n->loadLatency = 0.2f;
+        n->interstitial = {1.0f, false, -1};
+        n->rewarded = {2.0f, true, -1};
+    }
+    return s;
+}
+
 class AdsFixture : public EngineFixture {
 protected:
     static constexpr float kFrame = 0.02f;
@@ -25,16 +37,7 @@ protected:
         DeviceServices::Reset();
     }
 
-    static AdSettings TestSettings() {
-        AdSettings s;
-        for (AdNetworkSettings* n : {&s.networkA, &s.networkB}) {
-            n->initLatency = 0.1f;
-            n->loadLatency = 0.2f;
-            n->interstitial = {1.0f, false, -1};
-            n->rewarded = {2.0f, true, -1};
-        }
-        return s;
-    }
+    static AdSettings TestSettings() { return TestAdSettings(); }
 
     void StartAds(std::set<std::string> services = {"prefs", "dispatcher", "ads", "analytics"}) {
         StartEngine(std::move(services));

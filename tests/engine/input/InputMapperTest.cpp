@@ -245,3 +245,46 @@ TEST_F(InputMapping, FocusLossReleasesEverythingHeld) {
     EXPECT_FALSE(TouchControls::GetButton("Aim"));
     EXPECT_FLOAT_EQ(TouchControls::GetAxis("Vertical"), 0);
 }
+
+TEST_F(InputMapping, DayAndNightAreHeldByTheirKeysAndByTouchButtonsOfTheirNames) {
+    struct Case {
+        SDL_Keycode key;
+        const char* button;
+        const char* other;
+    };
+    for (const Case& c : {Case{SDLK_l, "Day", "Night"}, Case{SDLK_n, "Night", "Day"}}) {
+        SCOPED_TRACE(c.button);
+        Send(Key(c.key, true));
+        Frame();
+        Frame();
+        EXPECT_TRUE(VirtualInput::GetButton(c.button)) << "held for as long as the key is";
+        EXPECT_FALSE(VirtualInput::GetButton(c.other));
+        Send(Key(c.key, false));
+        Frame();
+        EXPECT_FALSE(VirtualInput::GetButton(c.button));
+        EXPECT_TRUE(VirtualInput::GetButtonUp(c.button));
+    }
+    // A phone's HUD may lay them out as touch buttons.
+    TouchControlsLayout layout;
+    TouchRegion night;
+    night.name = "Night";
+    night.center = {0.9f, 0.1f};
+    layout.regions.push_back(night);
+    TouchControlsLayout::Set(layout);
+    Send(Finger(SDL_FINGERDOWN, 4, 0.9f, 0.1f));
+    Frame();
+    EXPECT_TRUE(VirtualInput::GetButton("Night"));
+    EXPECT_FALSE(VirtualInput::GetButton("Day"));
+    Send(Finger(SDL_FINGERUP, 4, 0.9f, 0.1f));
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Night"));
+    // Focus loss lets go of a held key's virtual button too.
+    Send(Key(SDLK_l, true));
+    Frame();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Send(e);
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Day"));
+}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads/AdsFixture.h"
-#include "game/ads/RewardGrants.h"
 #include "game/progress/CurrencyManager.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -33,8 +32,8 @@ TEST_F(RewardAdPanelsTest, InstanceIsSetAtTheFirstFrame) {
     EXPECT_NE(RewardAdPanels::instance.Get(), panels) << "the latest first frame wins";
 }
 
-// Every reward number and what it grants. Grants whose managers belong to other subsystems are
-// checked by their outcome in this build: the manager's grant, or the line saying it is missing.
+// Every reward number and what it grants. This scene has no game manager, HUD or shop: the
+// grants that need them say so (they are granted for real in RewardGrantsTest).
 TEST_F(RewardAdPanelsTest, EachRewardNumberGrantsItsRewardAndNothingElse) {
     struct Case {
         int number;
@@ -45,12 +44,10 @@ TEST_F(RewardAdPanelsTest, EachRewardNumberGrantsItsRewardAndNothingElse) {
     const Case cases[] = {
         {0, 0, 0, "GivenReward"},
         {2, 1000, 0, nullptr},
-        {3, 0, 0, RewardGrants::HasGameManager() ? "GameManager.Instance is not set" : "GameManager is not part of this build"},
+        {3, 0, 0, "RewardAdPanels.DoubleReward: GameManager.Instance is not set"},
         {5, 1000, 0, nullptr},
-        {7, 0, 0, RewardGrants::HasUIManager() ? "UIManager.Instance is not set" : "UIManager is not part of this build"},
-        {9, 0, 0,
-         RewardGrants::HasWeaponSelectionManager() ? "WeaponSelectionManager.Instance is not set"
-                                                   : "WeaponSelectionManager is not part of this build"},
+        {7, 0, 0, "RewardAdPanels.ExtraHeal: UIManager.Instance is not set"},
+        {9, 0, 0, "RewardAdPanels.UnlockWithAd: WeaponSelectionManager.Instance is not set"},
         {10, 0, 1, nullptr},
         {1, 0, 0, nullptr},
         {4, 0, 0, nullptr},

@@ -14,32 +14,14 @@
 
 #include "game/player/Health.h"
 
-// Particles meet the physics world's solid colliders (what the physics service's own bridge
-// does; kept here so the tests do not depend on which service installs it).
-class EnemyLevelParticleWorld : public ParticleCollisionWorld {
-public:
-    bool Linecast(const Vector3& from, const Vector3& to, int layerMask, Hit& hit) override {
-        RaycastHit h;
-        if (!Physics::Linecast(from, to, h, layerMask, QueryTriggerInteraction::Ignore)) return false;
-        hit.point = h.point;
-        hit.normal = h.normal;
-        hit.object = h.gameObject();
-        return true;
-    }
-};
-
 class EnemyLevel : public EngineFixture {
 protected:
     // The services a test runs; scenes with the player's weapons and HUD want more.
     virtual std::set<std::string> Services() const { return {"physics", "nav", "anim"}; }
     void SetUp() override {
         StartEngine(Services());
-        previousParticleWorld_ = ParticleCollisionWorld::Get();
-        ParticleCollisionWorld::Set(&particleWorld_);
-    }
-    void TearDown() override {
-        ParticleCollisionWorld::Set(previousParticleWorld_);
-        EngineFixture::TearDown();
+        // Spit and other particles meet the colliders through the physics service's own world.
+        ASSERT_NE(ParticleCollisionWorld::Get(), nullptr);
     }
 
     // Ground `size` metres a side, the player at `playerAt`, and the game manager.
@@ -117,8 +99,6 @@ protected:
         return true;
     }
 
-    EnemyLevelParticleWorld particleWorld_;
-    ParticleCollisionWorld* previousParticleWorld_ = nullptr;
     GameObject* level = nullptr;
     GameObject* ground = nullptr;
     GameObject* player = nullptr;

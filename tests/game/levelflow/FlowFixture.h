@@ -17,8 +17,10 @@
 
 class FlowFixture : public EngineFixture {
 protected:
-    void StartFlow(int mode, int chapter, int levelNumber, const std::string& hudExtra = "") {
-        StartEngine({"prefs"});
+    // `services` as in EngineSettings: the rewarded-ad tests add the dispatcher and the ads.
+    void StartFlow(int mode, int chapter, int levelNumber, const std::string& hudExtra = "",
+                   std::set<std::string> services = {"prefs"}) {
+        StartEngine(std::move(services));
         LevelChoice::Current() = LevelChoice{mode, chapter, levelNumber};
         // The wallet outlives scenes; each test starts a fresh one.
         CurrencyManager::instance = nullptr;

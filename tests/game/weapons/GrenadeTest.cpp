@@ -53,6 +53,28 @@ TEST_F(GrenadeTest, LauncherGrenadeBurstsOnFirstContactDamagingEveryPartInRange)
     EXPECT_FALSE(Find("Explosion")) << "the effect clears itself away";
 }
 
+TEST_F(GrenadeTest, LauncherGrenadeBurstsOnAThinWallInsteadOfFlyingThroughIt) {
+    // A 4 cm board between us and the target: at 25 m/s the grenade moves half a metre a step.
+    auto* wall = GameObject::Create("ThinWall");
+    wall->SetActive(false);
+    wall->layer = 12;
+    wall->transform().SetPosition({0, 1.5f, 3});
+    wall->AddComponent<BoxCollider>()->size = Vector3(6, 3, 0.04f);
+    wall->SetActive(true);
+    Equip(5);
+    EnemyHealth& board = Target("Board");
+    const int health0 = board.health;
+    Hud().Fire(true);
+    ASSERT_TRUE(RunUntil([&] { return Find("LaunchedGrenade") != nullptr; }, 0.5f));
+    Hud().Fire(false);
+    ASSERT_TRUE(RunUntil([&] { return Find("LaunchedGrenade") == nullptr; }, 1.5f)) << "gone on contact";
+    GameObject* blast = Find("Explosion");
+    ASSERT_TRUE(blast);
+    EXPECT_LT(blast->transform().position().z, 3) << "on our side of the wall";
+    EXPECT_GT(blast->transform().position().z, 2.5f) << "at the wall";
+    EXPECT_EQ(board.health, health0) << "the target behind it is out of the blast";
+}
+
 TEST_F(GrenadeTest, LauncherGrenadeAtOurFeetCostsNinetyHealth) {
     Equip(5);
     Pitch(75);
@@ -68,6 +90,8 @@ TEST_F(GrenadeTest, HandGrenadeWaitsForItsFuseNotForAContact) {
     GameObject* inHand = &Model().transform().Find("Arm/Gun/Grenade")->gameObject();
     EnemyHealth& board = Target("Board");
     const int health0 = board.health;
+    Rigidbody* crate = LooseCrate(Vector3(1.5f, 0.3f, 7.3f));
+    Run(0.5f);   // the crate settles
     Hud().Fire(true);
     ASSERT_TRUE(RunUntil([&] { return Ammo().bulletCount == 2; }, 1)) << "one grenade taken by the throw";
     ASSERT_TRUE(RunUntil([&] { return Find("HandGrenade") != nullptr; }, 0.3f));
@@ -79,10 +103,17 @@ TEST_F(GrenadeTest, HandGrenadeWaitsForItsFuseNotForAContact) {
     Run(3.9f - (Time::time - thrownAt));
     EXPECT_TRUE(Find("HandGrenade")) << "no burst on contact";
     EXPECT_EQ(board.health, health0);
+    const Vector3 lying = Find("HandGrenade")->transform().position();
+    ASSERT_GT(glm::length(crate->position() - lying), 0.3f) << "the grenade came to rest apart from the crate";
+    EXPECT_LT(glm::length(crate->velocity()), 0.05f) << "the crate lies still until the burst";
     ASSERT_TRUE(RunUntil([&] { return Find("HandGrenade") == nullptr; }, 0.2f));
     EXPECT_NEAR(Time::time - thrownAt, 4, 0.03f);
     EXPECT_EQ(health0 - board.health, 2 * 101);
     EXPECT_EQ(PlayerHealth().health, 100);
+    Frames(3);   // the push acts at the next physics step
+    Vector3 away = crate->position() - lying;
+    away.y = 0;
+    EXPECT_GT(glm::dot(crate->velocity(), glm::normalize(away)), 0.3f) << "pushed away from the burst";
 }
 
 TEST_F(GrenadeTest, HandGrenadeAtOurFeetKillsAndTheDeadFireNoMore) {

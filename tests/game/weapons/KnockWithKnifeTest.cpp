@@ -74,9 +74,15 @@ TEST_F(RangeFixture, KnifeSlashReachesTheBoardWhenWalkedUpTo) {
     Run(0.5f);
     EnemyHealth& board = Target("Board");
     const int health0 = board.health;
+    const int swings0 = Ammo().bulletCount;
     Hud().Fire(true);
+    ASSERT_TRUE(RunUntil([&] { return listener->NextBehavior == PlayerBehavior::Shot; }, 0.1f)) << "the listener asks";
+    EXPECT_TRUE(InState("Shot")) << "the trigger set the swing going";
+    EXPECT_EQ(board.health, health0) << "nothing before the blade arrives";
     ASSERT_TRUE(RunUntil([&] { return board.health < health0; }, 1)) << "the first slash lands";
+    EXPECT_TRUE(InState("Shot"));
     EXPECT_EQ(health0 - board.health, 56);
+    EXPECT_EQ(Ammo().bulletCount, swings0) << "a knife spends nothing";
     EXPECT_LT(Hands().GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f) << "in the live half";
     Hud().Fire(false);
     Run(1);

@@ -3,6 +3,7 @@
 // looping Shot state; single-shot weapons once per play of theirs.
 #include <vector>
 
+#include "game/weapons/GrenadeHand.h"
 #include "game/weapons/GunControlSystem.h"
 #include "game/weapons/RangeFixture.h"
 #include "platform/Time.h"
@@ -90,6 +91,92 @@ TEST_F(RateOfFireTest, SingleShotWeaponFiresOncePerPlayAndAgainOnlyOnceItHasLeft
     Hud().Fire(false);
     Run(0.5f);
     EXPECT_EQ(Ammo().bulletCount, rounds0 - 1);
+}
+
+// The throwers as the range measures them. The hand grenade is single-shot: once per play, again
+// at nine tenths of it, like the pistol. The launcher holds one grenade, so between its rounds
+// comes its reload. Each burst takes 100 and the zone's own from the board's body and head.
+TEST_F(RateOfFireTest, ThrowersFireAtTheirRatesAndDealTheirDamage) {
+    // The time of every round taken while fire is held for `seconds`, reloads included.
+    auto roundTimes = [&](float seconds) {
+        Measured m;
+        int rounds = Ammo().bulletCount;
+        Hud().Fire(true);
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            Frames(1);
+            if (Ammo().bulletCount < rounds) m.shotTimes.push_back(Time::time);
+            rounds = Ammo().bulletCount;
+        }
+        Hud().Fire(false);
+        return m;
+    };
+    auto clipLength = [&](const char* state) {
+        const AnimatorController& c = *Hands().controller;
+        return c.states[static_cast<size_t>(c.FindState(state))].length();
+    };
+    EnemyHealth& board = Target("Board");
+    {
+        SCOPED_TRACE("grenade launcher");
+        Equip(5);
+        const int health0 = board.health;
+        Measured m = roundTimes(7);
+        ASSERT_GE(m.shotTimes.size(), 3u);
+        EXPECT_EQ(Ammo().Magazine + Ammo().bulletCount + static_cast<int>(m.shotTimes.size()), 11)
+            << "one loaded and ten spare: every round fired or still carried";
+        EXPECT_GT(MeanInterval(m), clipLength("BaseLayer.Recharge")) << "a reload between rounds";
+        Run(1.5f);   // the last grenade's flight
+        EXPECT_EQ(health0 - board.health, static_cast<int>(m.shotTimes.size()) * 2 * 101);
+        RecordProperty("grenade launcher rounds per minute", static_cast<int>(60 / MeanInterval(m) + 0.5f));
+    }
+    {
+        SCOPED_TRACE("hand grenade");
+        Equip(6);
+        const int health0 = board.health;
+        Measured m = roundTimes(4);
+        EXPECT_EQ(m.shotTimes.size(), 3u) << "all three thrown";
+        EXPECT_NEAR(MeanInterval(m), 0.9f * clipLength("BaseLayer.Shot") + kDt, 0.03f);
+        ASSERT_EQ(FindObjectsOfType<GrenadeHand>().size(), 3u);
+        for (auto* lying : FindObjectsOfType<GrenadeHand>())
+            EXPECT_GT(lying->transform().position().z, 6.5f) << "every one reached the board";
+        Run(4.5f);   // the last fuse
+        // The first burst throws the other two about (they are loose bodies too), so only the
+        // first is sure to go off at the board; every burst that reaches it takes 2 × 101.
+        EXPECT_GE(health0 - board.health, 2 * 101);
+        EXPECT_EQ((health0 - board.health) % (2 * 101), 0);
+        EXPECT_TRUE(FindObjectsOfType<GrenadeHand>().empty()) << "all three went off";
+        RecordProperty("hand grenade rounds per minute", static_cast<int>(60 / MeanInterval(m) + 0.5f));
+    }
+}
+
+TEST_F(RateOfFireTest, KnifeSwingsAtItsRateAndDealsItsDamage) {
+    auto clipLength = [&](const char* state) {
+        const AnimatorController& c = *Hands().controller;
+        return c.states[static_cast<size_t>(c.FindState(state))].length();
+    };
+    EnemyHealth& board = Target("Board");
+    {
+        Equip(7);
+        InputState::SetAxis(InputState::Source::Touch, "Vertical", 1);
+        ASSERT_TRUE(RunUntil([&] { return player->transform().position().z > 6.9f; }, 3)) << "walked to the board";
+        InputState::SetAxis(InputState::Source::Touch, "Vertical", 0);
+        Run(0.5f);
+        Measured m;
+        int health = board.health;
+        Hud().Fire(true);
+        for (int i = 0; i < static_cast<int>(3 / kDt); ++i) {
+            Frames(1);
+            if (board.health < health) {
+                m.shotTimes.push_back(Time::time);
+                m.damage.push_back(health - board.health);
+            }
+            health = board.health;
+        }
+        Hud().Fire(false);
+        ASSERT_GE(m.shotTimes.size(), 5u);
+        for (int d : m.damage) EXPECT_EQ(d, 56);
+        EXPECT_NEAR(MeanInterval(m), 0.9f * clipLength("BaseLayer.Shot") + kDt, 0.03f);
+        RecordProperty("knife swings per minute", static_cast<int>(60 / MeanInterval(m) + 0.5f));
+    }
 }
 
 } // namespace
