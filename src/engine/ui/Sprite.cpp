@@ -178,13 +178,62 @@ bool DrawBuiltin(const std::string& name, Sprite& s) {
         });
         return true;
     }
+    // Weapon silhouettes for the weapon buttons, barrel to the right. They are drawn for a picture
+    // twice as wide as it is tall (the square is stretched on screen), so shapes are laid out on
+    // X in [0, 2], Y in [0, 1].
+    auto weapon = [&](auto shape) {
+        Rasterise(s, 128, [&](Vector2 p, float& shade) { return shape(Vector2(p.x * 2, p.y), shade) * 0.5f; });
+        return true;
+    };
+    auto span = [](Vector2 q, float x0, float x1, float y0, float y1, float r = 0.02f) {
+        return Box(q, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}, r);
+    };
+    if (name == "pistol")
+        return weapon([&](Vector2 q, float& shade) {
+            float slide = span(q, 0.5f, 1.6f, 0.56f, 0.8f);
+            float grip = Polygon(q, {{0.55f, 0.6f}, {0.9f, 0.6f}, {0.8f, 0.1f}, {0.45f, 0.1f}});
+            float guard = std::abs(Circle(q, {1.05f, 0.5f}, 0.1f)) - 0.03f;
+            shade = q.y > 0.74f ? 0.8f : 1.0f;
+            return std::min({slide, grip, guard});
+        });
+    if (name == "shotgun")
+        return weapon([&](Vector2 q, float& shade) {
+            float barrel = span(q, 0.5f, 1.96f, 0.58f, 0.68f);
+            float pump = span(q, 1.1f, 1.6f, 0.46f, 0.58f);
+            float receiver = span(q, 0.55f, 0.98f, 0.42f, 0.7f);
+            float stock = Polygon(q, {{0.04f, 0.3f}, {0.58f, 0.46f}, {0.58f, 0.7f}, {0.04f, 0.6f}});
+            shade = pump < 0 ? 0.75f : 1.0f;
+            return std::min({barrel, pump, receiver, stock});
+        });
+    if (name == "smg")
+        return weapon([&](Vector2 q, float& shade) {
+            float receiver = span(q, 0.55f, 1.45f, 0.5f, 0.72f);
+            float barrel = span(q, 1.45f, 1.92f, 0.56f, 0.66f);
+            float drum = Circle(q, {1.1f, 0.36f}, 0.17f);
+            float stock = Polygon(q, {{0.08f, 0.4f}, {0.58f, 0.52f}, {0.58f, 0.7f}, {0.08f, 0.62f}});
+            float grip = Polygon(q, {{0.68f, 0.52f}, {0.88f, 0.52f}, {0.82f, 0.22f}, {0.64f, 0.22f}});
+            shade = drum < 0 ? 0.75f : 1.0f;
+            return std::min({receiver, barrel, drum, stock, grip});
+        });
+    if (name == "rifle")
+        return weapon([&](Vector2 q, float& shade) {
+            float body = span(q, 0.45f, 1.5f, 0.5f, 0.68f);
+            float barrel = span(q, 1.5f, 1.98f, 0.56f, 0.63f);
+            float magazine = Polygon(q, {{1.0f, 0.52f}, {1.16f, 0.52f}, {1.22f, 0.2f}, {1.06f, 0.2f}});
+            float stock = Polygon(q, {{0.02f, 0.36f}, {0.48f, 0.5f}, {0.48f, 0.68f}, {0.02f, 0.66f}});
+            float scope = span(q, 0.78f, 1.32f, 0.72f, 0.84f, 0.04f);
+            float mount = span(q, 0.98f, 1.1f, 0.66f, 0.74f);
+            float grip = Polygon(q, {{0.6f, 0.52f}, {0.78f, 0.52f}, {0.72f, 0.26f}, {0.56f, 0.26f}});
+            shade = scope < 0 ? 0.7f : 1.0f;
+            return std::min({body, barrel, magazine, stock, scope, mount, grip});
+        });
     return false;
 }
 } // namespace
 
 std::vector<std::string> Sprite::BuiltinNames() {
     return {"white", "rounded", "circle", "ring", "heart", "coin", "gem", "pause",
-            "play",  "gear",    "star",   "lock", "check", "cross", "arrow"};
+            "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "pistol", "shotgun", "smg", "rifle"};
 }
 
 std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {

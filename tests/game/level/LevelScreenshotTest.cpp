@@ -1,0 +1,229 @@
+// Career chapter 1, level 1 as the player sees it, drawn by real GL offscreen: mid-wave with the
+// HUD, the pistol in hand and zombies coming; and the victory panel with its stars and prize.
+// The pictures are kept (GS_KEEP_IMAGES=dir) for a person to look at; the checks read the pixels
+// that matter.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LevelPlayDriver.h"
+#include "app/BotRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/WindowService.h"
+#include "game/level/EnemyInstiate.h"
+#include "game/levelflow/CamerasController.h"
+#include "game/levelflow/GameManager.h"
+#include "game/levelflow/UIManager.h"
+#include "game/menus/LevelChoice.h"
+#include "game/player/PlayerManager.h"
+#include "game/progress/CurrencyManager.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/Prefs.h"
+#include "platform/Render.h"
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class LevelScreenshotTest : public ::testing::Test {
+protected:
+    static constexpr int W = 1280, H = 720;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowService::launchSettings = {};
+        WindowService::launchSettings.width = W;
+        WindowService::launchSettings.height = H;
+        EngineSettings s;
+        s.headless = false;   // every service, with a real GL window drawn offscreen
+        s.contentDir = GS_CONTENT_DIR;
+        engine = std::make_unique<Engine>(s);
+        render = engine->GetService<RenderService>();
+        if (!engine->GetService<WindowService>() || !render || !render->hasGpu())
+            GTEST_SKIP() << "no offscreen GL context on this machine (SDL offscreen video with EGL)";
+        CurrencyManager::instance = nullptr;
+        // A player who came through the shop owns the pistol and took it last.
+        Prefs::SetInt(PrefKeys::Buy(0), 1);
+        Prefs::SetInt(PrefKeys::Weapon, 0);
+        BotRunner run;
+        run.launch = {1, 1, 1, 0};
+        std::string error;
+        ASSERT_TRUE(run.LoadLevel(*engine, error)) << error;
+    }
+    void TearDown() override {
+        engine.reset();
+        WindowService::launchSettings = {};
+        LevelChoice::Current().Reset();
+        CurrencyManager::instance = nullptr;
+    }
+    void Step(float dt) {
+        driver.Act(dt);
+        engine->Step(dt);
+    }
+    void Capture(const char* name) {
+        render->RequestCapture();
+        engine->Step(1.0f / 60);
+        int w = 0, h = 0;
+        ASSERT_TRUE(render->TakeCapture(w, h, pixels)) << "no frame was presented";
+        ASSERT_EQ(w, W);
+        ASSERT_EQ(h, H);
+        if (const char* dir = std::getenv("GS_KEEP_IMAGES")) {
+            std::string error;
+            RenderService::WritePng(std::string(dir) + "/" + name + ".png", w, h, pixels, error);
+        }
+    }
+    // x from the left, y from the top.
+    Rgb At(const std::vector<uint8_t>& px, int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    Rgb Mean(int x0, int y0, int x1, int y1) const {
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(W, x1); ++x, ++n) {
+                Rgb p = At(pixels, x, y);
+                r += p.r, g += p.g, b += p.b;
+            }
+        n = std::max(n, 1L);
+        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    }
+    // Mean absolute difference per pixel between two captures over a rectangle.
+    double Diff(const std::vector<uint8_t>& a, int x0, int y0, int x1, int y1) const {
+        long sum = 0, n = 0;
+        for (int y = std::max(0, y0); y < std::min(H, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(W, x1); ++x, ++n) {
+                Rgb p = At(a, x, y), q = At(pixels, x, y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        return n ? static_cast<double>(sum) / static_cast<double>(n) : 0;
+    }
+    // A HUD element's rectangle in picture pixels (top-left origin).
+    void RectOf(GameObject* go, int& x0, int& y0, int& x1, int& y1) const {
+        UIRect r = go->GetComponent<RectTransform>()->screenRect();
+        x0 = static_cast<int>(r.x);
+        x1 = static_cast<int>(r.x + r.width);
+        y0 = H - static_cast<int>(r.y + r.height);
+        y1 = H - static_cast<int>(r.y);
+    }
+    static Camera* PlayerCamera() {
+        GameObject* head = CamerasController::Instance ? CamerasController::Instance->GetCam(CamerasController::Cameras::FPP_Person)
+                                                       : nullptr;
+        return head && head->activeInHierarchy() ? head->GetComponent<Camera>() : nullptr;
+    }
+    // The pistol is in hand and held still: no switch under way, its take-out played.
+    static bool PistolReady() {
+        if (!PlayerManager::Instance || !PlayerManager::Instance->ChangingGun) return false;
+        auto& gun = *PlayerManager::Instance->ChangingGun;
+        Animator* hands = gun.CurrentAnimator.animatorObject.Get();
+        if (gun.changeAnimation || !hands || !hands->gameObject().activeInHierarchy()) return false;
+        AnimatorStateInfo state = hands->GetCurrentAnimatorStateInfo(0);
+        return state.IsName("Idle") || state.IsName("IdleOther") || state.IsName("Walk");
+    }
+    // Enemies in front of the first-person camera, close enough to read, as picture pixels.
+    std::vector<std::pair<int, int>> EnemiesInView() const {
+        std::vector<std::pair<int, int>> out;
+        Camera* cam = PlayerCamera();
+        if (!cam || !EnemyInstiate::Instance) return out;
+        for (auto& e : EnemyInstiate::Instance->ActiveEnemies) {
+            if (!e || !e->activeInHierarchy()) continue;
+            Vector3 p = e->transform().position() + Vector3(0, 1.1f, 0);
+            Vector3 s = cam->WorldToScreenPoint(p);
+            int x = static_cast<int>(s.x), y = H - 1 - static_cast<int>(s.y);
+            if (s.z > 3 && s.z < 25 && x > 20 && x < W - 20 && y > 20 && y < H - 20) out.push_back({x, y});
+        }
+        return out;
+    }
+
+    std::unique_ptr<Engine> engine;
+    RenderService* render = nullptr;
+    LevelPlayDriver driver;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(LevelScreenshotTest, MidWaveShowsTheHudTheWeaponAndZombies) {
+    // Mid-wave: after the dialogue and the wave's cutscene, back in first person with zombies
+    // coming into view; nobody is shot yet.
+    driver.killAfter = 1e9f;
+    UIManager* ui = UIManager::Instance.Get();
+    ASSERT_TRUE(ui);
+    const float dt = 1.0f / 20;
+    float t = 0;
+    for (; t < 60; t += dt) {
+        Step(dt);
+        // The pistol is up (its take-out at the dialogue's end has run) and zombies are in view.
+        const bool armed = PistolReady();
+        if (ui->GameControllPanel->activeInHierarchy() && PlayerCamera() && armed && EnemiesInView().size() >= 2) break;
+    }
+    ASSERT_LT(t, 60) << "no moment in first person with two zombies in view";
+    Capture("level_midwave");
+    const std::vector<uint8_t> scene = pixels;
+
+    // The weapon: the lower right changes when the hands are hidden, and is not sky.
+    GameObject* hands = GameObject::Find("Player/Head/WeaponCamera");
+    ASSERT_TRUE(hands);
+    hands->SetActive(false);
+    Capture("level_midwave_nohands");
+    EXPECT_GT(Diff(scene, W * 55 / 100, H * 55 / 100, W * 85 / 100, H), 25.0) << "no weapon in the lower right";
+    hands->SetActive(true);
+
+    // Zombies: their bodies change the picture where they stand when they are hidden.
+    auto seen = EnemiesInView();
+    ASSERT_GE(seen.size(), 2u);
+    for (auto& e : EnemyInstiate::Instance->ActiveEnemies)
+        if (e) e->SetActive(false);
+    Capture("level_midwave_nozombies");
+    int shown = 0;
+    for (auto [x, y] : seen)
+        if (Diff(scene, x - 3, y - 3, x + 4, y + 4) > 30) ++shown;
+    EXPECT_GE(shown, 2) << "zombies in view but not drawn";
+    for (auto& e : EnemyInstiate::Instance->ActiveEnemies)
+        if (e) e->SetActive(true);
+
+    // The HUD: the red fire button under the right thumb, the full red health bar top left.
+    pixels = scene;
+    int x0, y0, x1, y1;
+    RectOf(&GameObject::Find("Canvas")->transform().Find("GameControllPanel/FireButton")->gameObject(), x0, y0, x1, y1);
+    Rgb fire = Mean((x0 * 3 + x1) / 4, (y0 * 3 + y1) / 4, (x0 + x1 * 3) / 4, (y0 + y1 * 3) / 4);
+    EXPECT_GT(fire.r, fire.g + 50) << "fire button " << fire.r << "," << fire.g << "," << fire.b;
+    RectOf(&ui->PlayerHealthFill->gameObject(), x0, y0, x1, y1);
+    Rgb bar = Mean(x0 + 4, y0 + 2, x1 - 4, y1 - 2);
+    EXPECT_GT(bar.r, bar.g + 60) << "health bar " << bar.r << "," << bar.g << "," << bar.b;
+
+}
+
+TEST_F(LevelScreenshotTest, TheVictoryPanelShowsItsStarsAndPrize) {
+    // A quick victory: every zombie is put down soon after it shows.
+    driver.killAfter = 0.5f;
+    UIManager* ui = UIManager::Instance.Get();
+    ASSERT_TRUE(ui);
+    const float dt = 1.0f / 20;
+    for (float t = 0; t < 150 && !LevelPlayDriver::Won(); t += dt) Step(dt);
+    ASSERT_TRUE(LevelPlayDriver::Won());
+    int x0, y0, x1, y1;
+    for (int i = 0; i < 50; ++i) Step(dt);   // the stars come 0.8 s apart
+    Capture("level_victory");
+    int lit = 0;
+    for (const char* star : {"Star0", "Star1", "Star2"}) {
+        GameObject* s = &GameObject::Find("Canvas")->transform().Find((std::string("GameWinPanel/Stars/") + star).c_str())->gameObject();
+        if (!s->activeInHierarchy()) continue;
+        RectOf(s, x0, y0, x1, y1);
+        Rgb c = Mean((x0 * 5 + x1 * 3) / 8, (y0 * 5 + y1 * 3) / 8, (x0 * 3 + x1 * 5) / 8, (y0 * 3 + y1 * 5) / 8);
+        if (c.r > 180 && c.g > 130 && c.b < 110) ++lit;
+    }
+    EXPECT_GE(lit, 1) << "no gold star on the victory panel";
+    // The prize reads on the panel: the coin count's label has bright glyph pixels.
+    RectOf(&ui->TotalCoinWinText->gameObject(), x0, y0, x1, y1);
+    int bright = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Rgb p = At(pixels, x, y); p.r > 200 && p.g > 170) ++bright;
+    EXPECT_GT(bright, 20) << "the coin prize is not written on the panel";
+    EXPECT_NE(ui->TotalCoinWinText->text, "0");
+}
+
+} // namespace
