@@ -46,6 +46,26 @@ bool SamePose(const btTransform& a, const btTransform& b) {
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
     return std::abs(std::abs(qa.dot(qb)) - 1.0f) < eps;
 }
+
+// Collider and body slots are reused through a free list, so the indices Bullet carries as user
+// indices stay small; a reused slot always starts empty.
+template <class Slot>
+int ClaimPhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free) {
+    if (free.empty()) {
+        slots.push_back(std::make_unique<Slot>());
+        return static_cast<int>(slots.size()) - 1;
+    }
+    int slot = free.back();
+    free.pop_back();
+    slots[static_cast<size_t>(slot)] = std::make_unique<Slot>();
+    return slot;
+}
+
+template <class Slot>
+void ReleasePhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free, int slot) {
+    slots[static_cast<size_t>(slot)].reset();
+    free.push_back(slot);
+}
 } // namespace
 
 struct PhysicsWorld::OverlapFilter : btOverlapFilterCallback {
@@ -229,27 +249,12 @@ int PhysicsWorld::FindBodyFor(const Collider& c) const {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.slot_ >= 0) return;
-    int slot;
-    if (!freeColliders_.empty()) {
-        slot = freeColliders_.back();
-        freeColliders_.pop_back();
-        colliders_[static_cast<size_t>(slot)] = std::make_unique<ColliderSlot>();
-    } else {
-        slot = static_cast<int>(colliders_.size());
-        colliders_.push_back(std::make_unique<ColliderSlot>());
-    }
+    int slot = ClaimPhysicsSlot(colliders_, freeColliders_);
     ColliderSlot& s = *colliders_[static_cast<size_t>(slot)];
     s.collider = &c;
     c.slot_ = slot;
     s.concave = dynamic_cast<MeshCollider*>(&c) || dynamic_cast<TerrainCollider*>(&c);
-    s.trigger = c.isTrigger;
-    s.layer = std::clamp(c.gameObject().layer, 0, 31);
-    s.key = c.shapeKey();
-    s.scale = c.transform().lossyScale();
-    s.version = c.transform().version();
-    BuildCollider(s, slot);
-    s.body = s.concave ? -1 : FindBodyFor(c);
-    LinkCollider(slot, false);
+    BuildAndLink(slot);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -260,8 +265,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.slot_ != slot) return;   // a hook removed it already
     UnlinkCollider(slot, false);
     c.slot_ = -1;
-    colliders_[static_cast<size_t>(slot)].reset();
-    freeColliders_.push_back(slot);
+    ReleasePhysicsSlot(colliders_, freeColliders_, slot);
 }
 
 void PhysicsWorld::BuildCollider(ColliderSlot& s, int slot) {
@@ -399,6 +403,10 @@ void PhysicsWorld::UnlinkCollider(int slot, bool deferCompound) {
 
 void PhysicsWorld::Relink(int slot) {
     UnlinkCollider(slot, false);
+    BuildAndLink(slot);
+}
+
+void PhysicsWorld::BuildAndLink(int slot) {
     ColliderSlot& s = *colliders_[static_cast<size_t>(slot)];
     Collider& c = *s.collider;
     s.trigger = c.isTrigger;
@@ -525,32 +533,34 @@ void PhysicsWorld::ApplyBodyParams(BodySlot& b, bool force) {
     if (!force && wasKinematic != rb.isKinematic && b.inWorld) {
         ReaddBody(b);
         // Triggers riding on it changed kind too.
-        int slot = rb.slot_;
-        for (size_t i = 0; i < colliders_.size(); ++i)
-            if (colliders_[i] && colliders_[i]->body == slot && colliders_[i]->object) {
-                UnlinkCollider(static_cast<int>(i), false);
-                LinkCollider(static_cast<int>(i), false);
-            }
+        for (int s : OwnObjectsOnBody(rb.slot_)) {
+            UnlinkCollider(s, false);
+            LinkCollider(s, false);
+        }
     }
+}
+
+std::vector<int> PhysicsWorld::OwnObjectsOnBody(int bodySlot) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i] && colliders_[i]->body == bodySlot && colliders_[i]->object) out.push_back(static_cast<int>(i));
+    return out;
 }
 
 void PhysicsWorld::ReaddBody(BodySlot& b) {
     world_->removeRigidBody(b.body.get());
+    EnterWorld(b);
+}
+
+void PhysicsWorld::EnterWorld(BodySlot& b) {
     world_->addRigidBody(b.body.get());
+    // Bullet hands every body added the world's gravity; one without gravity keeps none.
     if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.slot_ >= 0) return;
-    int slot;
-    if (!freeBodies_.empty()) {
-        slot = freeBodies_.back();
-        freeBodies_.pop_back();
-        bodies_[static_cast<size_t>(slot)] = std::make_unique<BodySlot>();
-    } else {
-        slot = static_cast<int>(bodies_.size());
-        bodies_.push_back(std::make_unique<BodySlot>());
-    }
+    int slot = ClaimPhysicsSlot(bodies_, freeBodies_);
     BodySlot& b = *bodies_[static_cast<size_t>(slot)];
     b.rb = &rb;
     b.compound = std::make_unique<btCompoundShape>(true, 2);
@@ -578,8 +588,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     }
     ApplyBodyParams(b, true);
     RebuildCompound(b);   // also sets mass and inertia
-    world_->addRigidBody(b.body.get());
-    if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
+    EnterWorld(b);
     b.inWorld = true;
 }
 
@@ -592,19 +601,17 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     std::vector<int> moved = b.children;
     for (int s : moved) colliders_[static_cast<size_t>(s)]->childIndex = -1;
     b.children.clear();
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i] && colliders_[i]->body == slot && colliders_[i]->object) {
-            UnlinkCollider(static_cast<int>(i), false);
-            moved.push_back(static_cast<int>(i));
-        }
+    for (int s : OwnObjectsOnBody(slot)) {
+        UnlinkCollider(s, false);
+        moved.push_back(s);
+    }
     rb.slot_ = -1;
     for (int s : moved) {
         ColliderSlot& cs = *colliders_[static_cast<size_t>(s)];
         cs.body = FindBodyFor(*cs.collider);
         LinkCollider(s, false);
     }
-    bodies_[static_cast<size_t>(slot)].reset();
-    freeBodies_.push_back(slot);
+    ReleasePhysicsSlot(bodies_, freeBodies_, slot);
 }
 
 void PhysicsWorld::AddBodyForce(int slot, const Vector3& f, ForceMode mode) {

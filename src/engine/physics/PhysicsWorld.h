@@ -134,10 +134,14 @@ private:
     void LinkCollider(int slot, bool deferCompound);     // into Bullet: its own object, or its body's compound
     void UnlinkCollider(int slot, bool deferCompound);
     void Relink(int slot);                               // after a change of kind, layer or shape
+    void BuildAndLink(int slot);                         // reads the collider's fields, builds, links
     void RebuildCompound(BodySlot& b);
     btVector3 InertiaOf(const BodySlot& b, float mass) const;
     void ApplyBodyParams(BodySlot& b, bool force);
     void ReaddBody(BodySlot& b);
+    void EnterWorld(BodySlot& b);
+    // Colliders with their own Bullet object (triggers) that move with the body in `bodySlot`.
+    std::vector<int> OwnObjectsOnBody(int bodySlot) const;
     void SyncBodies(bool stepping);
     void SyncColliders();
     void WriteBack();

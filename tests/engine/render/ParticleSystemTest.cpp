@@ -30,6 +30,16 @@ struct Catcher : Behaviour {
     }
     GS_FIELDS(Catcher)
 };
+
+// Grows the component list that is being walked while it is told of a hit.
+struct Grower : Behaviour {
+    int hits = 0;
+    void OnParticleCollision(GameObject&) override {
+        ++hits;
+        for (int i = 0; i < 8; ++i) gameObject().AddComponent<Catcher>();
+    }
+    GS_FIELDS(Grower)
+};
 } // namespace
 
 class Particles : public EngineFixture {
@@ -157,4 +167,64 @@ TEST_F(Particles, CollisionsBounceAndTellBothObjects) {
     ps->collision = false;
     ps->Simulate(0.02f);
     EXPECT_EQ(world.casts, casts);
+}
+
+// Each particle that hits is its own message to both sides, in the step it hits; a spray of N
+// landing together is N hits, not one per object hit.
+TEST_F(Particles, EveryParticleThatHitsSendsItsOwnMessages) {
+    FloorWorld world;
+    GameObject* floor = GameObject::Create("Floor");
+    world.floor = floor;
+    ParticleCollisionWorld::Set(&world);
+    ps->transform().SetPositionAndRotation({0, 0.1f, 0}, Math::Euler(90, 0, 0));
+    ps->coneAngle = 0;
+    ps->shapeRadius = 0;
+    ps->startSpeed = {10, 10};
+    ps->collision = true;
+    ps->lifetimeLoss = 1;   // each particle hits once, then dies
+    ps->maxParticles = 20;
+    auto* floorCatcher = floor->AddComponent<Catcher>();
+    auto* selfCatcher = ps->gameObject().AddComponent<Catcher>();
+    struct Case {
+        int particles;
+        bool send;
+        int heard;
+    };
+    const Case cases[] = {{1, true, 1}, {5, true, 5}, {12, true, 12}, {5, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.particles);
+        floorCatcher->hits = selfCatcher->hits = 0;
+        ps->sendCollisionMessages = c.send;
+        ps->Emit(c.particles);
+        ps->Simulate(0.02f);   // 0.2 m down: every one of them reaches the floor in this step
+        EXPECT_EQ(floorCatcher->hits, c.heard);
+        EXPECT_EQ(selfCatcher->hits, c.heard);
+        EXPECT_EQ(ps->particleCount(), 0);
+    }
+}
+
+// Only enabled components hear, and a component added by a hook does not upset the delivery.
+TEST_F(Particles, CollisionMessagesSkipDisabledComponentsAndSurviveHooksAddingOnes) {
+    FloorWorld world;
+    GameObject* floor = GameObject::Create("Floor");
+    world.floor = floor;
+    ParticleCollisionWorld::Set(&world);
+    auto* grower = floor->AddComponent<Grower>();
+    auto* off = floor->AddComponent<Catcher>();
+    off->SetEnabled(false);
+    ps->transform().SetPositionAndRotation({0, 0.1f, 0}, Math::Euler(90, 0, 0));
+    ps->coneAngle = 0;
+    ps->shapeRadius = 0;
+    ps->startSpeed = {10, 10};
+    ps->collision = true;
+    ps->lifetimeLoss = 1;
+    ps->sendCollisionMessages = true;
+    ps->Emit(2);
+    ps->Simulate(0.02f);
+    EXPECT_EQ(grower->hits, 2);
+    EXPECT_EQ(off->hits, 0) << "a disabled component is not told";
+    auto catchers = floor->GetComponents<Catcher>();
+    ASSERT_EQ(catchers.size(), 1u + 16u);
+    for (auto* c : catchers)
+        if (c != off) EXPECT_GE(c->hits, 1) << "components added by the hook hear the later hits";
 }
