@@ -49,6 +49,9 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 // Collider and body slots are reused through a free list, so the indices Bullet carries as user
 // indices stay small; a reused slot always starts empty.
+// A pose that only places: Bullet's single-object ray tests take the ray's ends as transforms.
+btTransform RayEndPose(const btVector3& p) { return btTransform(btQuaternion::getIdentity(), p); }
+
 template <class Slot>
 int ClaimPhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free) {
     if (free.empty()) {
@@ -214,8 +217,13 @@ Vector3 PhysicsWorld::PointVelocity(const Rigidbody* rb, const Vector3& at) cons
 }
 
 btRigidBody* PhysicsWorld::BodyOf(int slot) const {
-    if (slot < 0 || slot >= static_cast<int>(bodies_.size()) || !bodies_[static_cast<size_t>(slot)]) return nullptr;
-    return bodies_[static_cast<size_t>(slot)]->body.get();
+    const BodySlot* b = BodyAt(slot);
+    return b ? b->body.get() : nullptr;
+}
+
+PhysicsWorld::BodySlot* PhysicsWorld::BodyAt(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(bodies_.size())) return nullptr;
+    return bodies_[static_cast<size_t>(slot)].get();
 }
 
 void PhysicsWorld::ColliderBounds(const Collider& c, Vector3& min, Vector3& max) const {
@@ -614,9 +622,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     ReleasePhysicsSlot(bodies_, freeBodies_, slot);
 }
 
+PhysicsWorld::BodySlot* PhysicsWorld::PushableBody(int slot) const {
+    BodySlot* b = BodyAt(slot);
+    // Forces move only what the solver moves: not a kinematic body, nor one turning kinematic.
+    return b && !b->isKinematic && !b->rb->isKinematic ? b : nullptr;
+}
+
 void PhysicsWorld::AddBodyForce(int slot, const Vector3& f, ForceMode mode) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
-    if (!b || b->isKinematic || b->rb->isKinematic) return;
+    BodySlot* b = PushableBody(slot);
+    if (!b) return;
     btRigidBody& body = *b->body;
     switch (mode) {
         case ForceMode::Force: body.applyCentralForce(ToBt(f)); break;
@@ -628,8 +642,8 @@ void PhysicsWorld::AddBodyForce(int slot, const Vector3& f, ForceMode mode) {
 }
 
 void PhysicsWorld::AddBodyTorque(int slot, const Vector3& t, ForceMode mode) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
-    if (!b || b->isKinematic || b->rb->isKinematic) return;
+    BodySlot* b = PushableBody(slot);
+    if (!b) return;
     btRigidBody& body = *b->body;
     switch (mode) {
         case ForceMode::Force: body.applyTorque(ToBt(t)); break;
@@ -641,21 +655,21 @@ void PhysicsWorld::AddBodyTorque(int slot, const Vector3& t, ForceMode mode) {
 }
 
 void PhysicsWorld::SetBodyVelocity(int slot, const Vector3& v) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setLinearVelocity(ToBt(v));
     if (v != Vector3(0)) b->body->activate(true);
 }
 
 void PhysicsWorld::SetBodyAngularVelocity(int slot, const Vector3& w) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setAngularVelocity(ToBt(w) * b->body->getAngularFactor());
     if (w != Vector3(0)) b->body->activate(true);
 }
 
 void PhysicsWorld::SleepBody(int slot) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -665,7 +679,7 @@ void PhysicsWorld::SleepBody(int slot) {
 }
 
 void PhysicsWorld::MoveBody(int slot, const Vector3* position, const Quaternion* rotation) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b) return;
     if (position) {
         b->hasMovePosition = true;
@@ -893,17 +907,9 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
         QueryFilter f;
         bool all;
         Hit best{nullptr, 1.0f, {}, {}, -1};
-        void Offer(const Hit& h) {
-            if (!all) {
-                if (!best.collider || h.fraction < best.fraction) best = h;
-                return;
-            }
-            for (auto& e : w->hitScratch_)
-                if (e.collider == h.collider) {
-                    if (h.fraction < e.fraction) e = h;
-                    return;
-                }
-            w->hitScratch_.push_back(h);
+        void Offer(Hit h) {
+            h.point = ToVec(from) + (ToVec(to) - ToVec(from)) * h.fraction;
+            w->OfferHit(h, all, best);
         }
         float Reach() const { return all || !best.collider ? length : best.fraction * length; }
         void TestConvex(const btCollisionShape& shape, const btTransform& at, Collider* c, const btCollisionObject* o, int part) {
@@ -919,12 +925,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
             struct One : btCollisionWorld::ClosestRayResultCallback {
                 using ClosestRayResultCallback::ClosestRayResultCallback;
             } one(from, to);
-            btTransform a, b;
-            a.setIdentity();
-            b.setIdentity();
-            a.setOrigin(from);
-            b.setOrigin(to);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), &shape, at, one);
+            btCollisionWorld::rayTestSingle(RayEndPose(from), RayEndPose(to), const_cast<btCollisionObject*>(o), &shape, at, one);
             if (one.hasHit()) Offer({c, one.m_closestHitFraction, ToVec(one.m_hitNormalWorld.normalized()), {}, part});
         }
         bool process(const btBroadphaseProxy* proxy) override {
@@ -960,12 +961,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
             } tris;
             tris.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
             tris.m_closestHitFraction = Reach() / length;
-            btTransform a, b;
-            a.setIdentity();
-            b.setIdentity();
-            a.setOrigin(from);
-            b.setOrigin(to);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), shape, at, tris);
+            btCollisionWorld::rayTestSingle(RayEndPose(from), RayEndPose(to), const_cast<btCollisionObject*>(o), shape, at, tris);
             if (tris.hasHit()) Offer({c, tris.m_closestHitFraction, ToVec(tris.normal.normalized()), {}, tris.triangle});
             return true;
         }
@@ -979,9 +975,26 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
     walk.all = all;
     AimRay(walk, walk.from, walk.to);
     broadphase_->rayTest(walk.from, walk.to, walk);
+    return WriteHits(walk.best, all, length, out);
+}
+
+void PhysicsWorld::OfferHit(const Hit& h, bool all, Hit& best) {
     if (!all) {
-        if (!walk.best.collider || out.empty()) return 0;
-        hitScratch_.push_back(walk.best);
+        if (!best.collider || h.fraction < best.fraction) best = h;
+        return;
+    }
+    for (auto& e : hitScratch_)
+        if (e.collider == h.collider) {
+            if (h.fraction < e.fraction) e = h;
+            return;
+        }
+    hitScratch_.push_back(h);
+}
+
+int PhysicsWorld::WriteHits(const Hit& best, bool all, float length, std::span<RaycastHit> out) {
+    if (!all) {
+        if (!best.collider || out.empty()) return 0;
+        hitScratch_.push_back(best);
     }
     std::sort(hitScratch_.begin(), hitScratch_.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
     int n = static_cast<int>(std::min(out.size(), hitScratch_.size()));
@@ -990,7 +1003,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
         RaycastHit& r = out[static_cast<size_t>(i)];
         r.collider = h.collider;
         r.distance = h.fraction * length;
-        r.point = from + (to - from) * h.fraction;
+        r.point = h.point;
         r.normal = h.normal;
         r.triangleIndex = h.triangle;
     }
@@ -1014,18 +1027,7 @@ int PhysicsWorld::SphereHits(const Vector3& from, const Vector3& to, float radiu
         bool all;
         float radius;
         Hit best{nullptr, 1.0f, {}, {}, -1};
-        void Offer(const Hit& h) {
-            if (!all) {
-                if (h.fraction < best.fraction || !best.collider) best = h;
-                return;
-            }
-            for (auto& e : w->hitScratch_)
-                if (e.collider == h.collider) {
-                    if (h.fraction < e.fraction) e = h;
-                    return;
-                }
-            w->hitScratch_.push_back(h);
-        }
+        void Offer(const Hit& h) { w->OfferHit(h, all, best); }
         void CastConvex(const btConvexShape* shape, const btTransform& at, Collider* c) {
             // Against round shapes a sphere sweep is a ray against the shape grown by the radius.
             int type = shape->getShapeType();
@@ -1107,23 +1109,7 @@ int PhysicsWorld::SphereHits(const Vector3& from, const Vector3& to, float radiu
     AimRay(sweep, fromT.getOrigin(), toT.getOrigin());
     btVector3 r(radius, radius, radius);
     broadphase_->rayTest(fromT.getOrigin(), toT.getOrigin(), sweep, -r, r);
-    if (!all) {
-        if (!sweep.best.collider || out.empty()) return 0;
-        hitScratch_.push_back(sweep.best);
-    }
-    std::sort(hitScratch_.begin(), hitScratch_.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
-    float length = glm::length(to - from);
-    int n = static_cast<int>(std::min(out.size(), hitScratch_.size()));
-    for (int i = 0; i < n; ++i) {
-        const Hit& h = hitScratch_[static_cast<size_t>(i)];
-        RaycastHit& hit = out[static_cast<size_t>(i)];
-        hit.collider = h.collider;
-        hit.distance = h.fraction * length;
-        hit.point = h.point;
-        hit.normal = h.normal;
-        hit.triangleIndex = h.triangle;
-    }
-    return n;
+    return WriteHits(sweep.best, all, glm::length(to - from), out);
 }
 
 int PhysicsWorld::Overlaps(const Vector3& center, float radius, const QueryFilter& f, std::span<Collider*> out,

@@ -55,6 +55,20 @@ protected:
         ParticleCollisionWorld::Set(nullptr);
         EngineFixture::TearDown();
     }
+    // Installs `world` with a "Floor" object at y = 0 and points the system's particles straight
+    // down at it (+Z turned down) at 10 m/s from `height`; returns the floor.
+    GameObject* AimDownAtFloor(FloorWorld& world, float height) {
+        GameObject* floor = GameObject::Create("Floor");
+        world.floor = floor;
+        ParticleCollisionWorld::Set(&world);
+        ps->transform().SetPositionAndRotation({0, height, 0}, Math::Euler(90, 0, 0));
+        ps->shape = ParticleShape::Cone;
+        ps->coneAngle = 0;
+        ps->shapeRadius = 0;
+        ps->startSpeed = {10, 10};
+        ps->collision = true;
+        return floor;
+    }
     ParticleSystem* ps = nullptr;
 };
 
@@ -139,17 +153,9 @@ TEST_F(Particles, QualityBudgetCapsAllSystemsTogether) {
 
 TEST_F(Particles, CollisionsBounceAndTellBothObjects) {
     FloorWorld world;
-    GameObject* floor = GameObject::Create("Floor");
+    GameObject* floor = AimDownAtFloor(world, 1);
     auto* floorCatcher = floor->AddComponent<Catcher>();
-    world.floor = floor;
-    ParticleCollisionWorld::Set(&world);
     auto* selfCatcher = ps->gameObject().AddComponent<Catcher>();
-    ps->transform().SetPositionAndRotation({0, 1, 0}, Math::Euler(90, 0, 0));   // +Z turned to point down
-    ps->shape = ParticleShape::Cone;
-    ps->coneAngle = 0;
-    ps->shapeRadius = 0;
-    ps->startSpeed = {10, 10};
-    ps->collision = true;
     ps->bounce = 0.5f;
     ps->sendCollisionMessages = true;
     ps->Emit(1);
@@ -173,14 +179,7 @@ TEST_F(Particles, CollisionsBounceAndTellBothObjects) {
 // landing together is N hits, not one per object hit.
 TEST_F(Particles, EveryParticleThatHitsSendsItsOwnMessages) {
     FloorWorld world;
-    GameObject* floor = GameObject::Create("Floor");
-    world.floor = floor;
-    ParticleCollisionWorld::Set(&world);
-    ps->transform().SetPositionAndRotation({0, 0.1f, 0}, Math::Euler(90, 0, 0));
-    ps->coneAngle = 0;
-    ps->shapeRadius = 0;
-    ps->startSpeed = {10, 10};
-    ps->collision = true;
+    GameObject* floor = AimDownAtFloor(world, 0.1f);
     ps->lifetimeLoss = 1;   // each particle hits once, then dies
     ps->maxParticles = 20;
     auto* floorCatcher = floor->AddComponent<Catcher>();
@@ -199,24 +198,19 @@ TEST_F(Particles, EveryParticleThatHitsSendsItsOwnMessages) {
         ps->Simulate(0.02f);   // 0.2 m down: every one of them reaches the floor in this step
         EXPECT_EQ(floorCatcher->hits, c.heard);
         EXPECT_EQ(selfCatcher->hits, c.heard);
+        ps->Simulate(0.02f);   // their lives were spent on the hit: gone, and no more messages
         EXPECT_EQ(ps->particleCount(), 0);
+        EXPECT_EQ(floorCatcher->hits, c.heard);
     }
 }
 
 // Only enabled components hear, and a component added by a hook does not upset the delivery.
 TEST_F(Particles, CollisionMessagesSkipDisabledComponentsAndSurviveHooksAddingOnes) {
     FloorWorld world;
-    GameObject* floor = GameObject::Create("Floor");
-    world.floor = floor;
-    ParticleCollisionWorld::Set(&world);
+    GameObject* floor = AimDownAtFloor(world, 0.1f);
     auto* grower = floor->AddComponent<Grower>();
     auto* off = floor->AddComponent<Catcher>();
     off->SetEnabled(false);
-    ps->transform().SetPositionAndRotation({0, 0.1f, 0}, Math::Euler(90, 0, 0));
-    ps->coneAngle = 0;
-    ps->shapeRadius = 0;
-    ps->startSpeed = {10, 10};
-    ps->collision = true;
     ps->lifetimeLoss = 1;
     ps->sendCollisionMessages = true;
     ps->Emit(2);
