@@ -47,11 +47,11 @@ bool SamePose(const btTransform& a, const btTransform& b) {
     return std::abs(std::abs(qa.dot(qb)) - 1.0f) < eps;
 }
 
-// Collider and body slots are reused through a free list, so the indices Bullet carries as user
-// indices stay small; a reused slot always starts empty.
 // A pose that only places: Bullet's single-object ray tests take the ray's ends as transforms.
 btTransform RayEndPose(const btVector3& p) { return btTransform(btQuaternion::getIdentity(), p); }
 
+// Collider and body slots are reused through a free list, so the indices Bullet carries as user
+// indices stay small; a reused slot always starts empty.
 template <class Slot>
 int ClaimPhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free) {
     if (free.empty()) {
@@ -562,7 +562,7 @@ void PhysicsWorld::ReaddBody(BodySlot& b) {
 
 void PhysicsWorld::EnterWorld(BodySlot& b) {
     world_->addRigidBody(b.body.get());
-    // Bullet hands every body added the world's gravity; one without gravity keeps none.
+    // Whatever gravity Bullet hands a body it adds, one without gravity keeps none.
     if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
 }
 
