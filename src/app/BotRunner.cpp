@@ -2,17 +2,39 @@
 
 #include <CLI/CLI.hpp>
 
+#include <ostream>
+
+#include "app/bot/BotFingers.h"
+#include "app/bot/BotPlayer.h"
+#include "app/LevelResult.h"
+#include "app/LevelRun.h"
+#include "engine/input/InputService.h"
+#include "engine/ui/UIService.h"
+
 #include "engine/core/Engine.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
+#include "platform/Time.h"
+
+BotRunner::BotRunner() = default;
+BotRunner::~BotRunner() = default;
 
 void BotRunner::AddOptions(CLI::App& app) {
     app.add_option("--mode", launch.mode, "Start a level of this mode: 1 career, 2 flying, 3 free mode, 4 transport");
     app.add_option("--chapter", launch.chapter, "Career chapter of the level to start (1-based)");
     app.add_option("--level", launch.level, "Level to start in the chapter or the mode's list (1-based)");
     app.add_option("--free-map", launch.freeMap, "Free-mode map to start (1-based); implies --mode 3");
+    auto* botFlag = app.add_flag("--bot", bot.enabled, "The bot plays the level headless through the touch controls and prints its result line");
+    app.add_option("--bot-press", bot.press, "Result panel button the bot presses at the end")
+        ->check(CLI::IsMember({"next", "restart", "home"}));
+    app.add_option("--max-seconds", maxSeconds, "A level started here ends in a timeout after this much game time [s]")
+        ->check(CLI::PositiveNumber);
+    auto* record = app.add_option("--record", recordFile, "Write the run's inputs, seed and launch choice to this file");
+    auto* replay = app.add_option("--replay", replayFile, "Play the run recorded in this file again (its seed, launch and inputs; live input is ignored)")
+        ->excludes(record);
+    botFlag->excludes(replay);
 }
 
 bool BotRunner::Validate(LevelLaunchSettings& s, std::string& error) {
@@ -57,4 +79,24 @@ bool BotRunner::LoadLevel(Engine& engine, std::string& error) {
         return false;
     }
     return true;
+}
+
+BotPlayer& BotRunner::StartBot(Engine& engine) {
+    fingers_ = std::make_unique<BotFingers>(engine.GetService<InputService>(), engine.GetService<UIService>());
+    BotPlayer::Settings play;
+    play.resultButton = bot.press;
+    player_ = std::make_unique<BotPlayer>(*fingers_, play);
+    return *player_;
+}
+
+int BotRunner::PlayLevel(Engine& engine, std::ostream& out, float frame) {
+    LevelResult result(maxSeconds);
+    result.Begin();
+    LevelRun run;
+    run.result = &result;
+    run.bot = bot.enabled ? &StartBot(engine) : nullptr;
+    run.out = &out;
+    int rc = run.PlayHeadless(engine, frame);
+    if (fingers_) fingers_->UpAll();
+    return rc;
 }

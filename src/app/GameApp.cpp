@@ -9,9 +9,14 @@
 #include <thread>
 
 #include "app/BotRunner.h"
+#include "app/LevelResult.h"
+#include "app/LevelRun.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/device/SdkWorker.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplayer.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
@@ -55,16 +60,19 @@ bool LoadNamedScene(Engine& engine, const std::string& scene) {
 
 // Headless frames are all the same length, so a run is the same every time.
 Setting<int> headlessFps("headless.fps", 90, 10, 1000, "frames per game second when headless (each frame is exactly 1/fps s)");
+Setting<int> botFps("bot.fps", BotRunner::kBotFps, 10, 1000, "frames per game second of a bot's run (headless, each frame exactly 1/fps s)");
 Setting<int> maxFixedSteps("engine.maxFixedSteps", 8, 1, 64, "fixed steps run at most in one frame; the rest is dropped");
 Setting<float> maxDeltaTime("engine.maxDeltaTime", 1.0f / 3.0f, 0.01f, 1.0f, "longest frame the clocks accept [s]");
 
-int RunHeadless(Engine& engine, const Options& o) {
-    const float frame = 1.0f / static_cast<float>(headlessFps.value());
+int HeadlessFps(bool bot) { return bot ? botFps.value() : headlessFps.value(); }
+
+int RunHeadless(Engine& engine, const Options& o, LevelRun& run, int fps) {
+    const float frame = 1.0f / static_cast<float>(fps);
     int64_t frames = o.frames;
-    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * headlessFps.value() + 0.5);
-    if (frames < 0) frames = 600;
-    for (int64_t i = 0; i < frames && !Application::quitRequested; ++i) engine.Step(frame);
-    return 0;
+    if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * fps + 0.5);
+    // A level runs to its end (the time limit bounds it); anything else for a default while.
+    if (frames < 0 && !run.result && !run.replayer) frames = 600;
+    return run.PlayHeadless(engine, frame, frames);
 }
 
 // The screenshot is taken of the last frame a run draws.
@@ -72,7 +80,7 @@ void ArmScreenshot(const Options& o, int64_t frame, int64_t lastFrame) {
     if (!o.screenshot.empty() && frame == lastFrame) ScreenCapture::CaptureScreenshot(o.screenshot);
 }
 
-int RunWindowed(Engine& engine, const Options& o) {
+int RunWindowed(Engine& engine, const Options& o, LevelRun& run) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto start = last;
@@ -84,8 +92,9 @@ int RunWindowed(Engine& engine, const Options& o) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         ArmScreenshot(o, frame, o.frames - 1);
-        engine.Step(dt);
+        engine.Step(run.BeginFrame(dt));
         ++frame;
+        if (run.EndFrame()) break;
         // Hold the target frame rate; in the background, idle at a few frames a second.
         int fps = Application::isFocused ? Application::EffectiveFrameRate() : 5;
         if (fps > 0) {
@@ -93,7 +102,7 @@ int RunWindowed(Engine& engine, const Options& o) {
             std::this_thread::sleep_until(next);
         }
     }
-    return 0;
+    return run.exitCode;
 }
 
 } // namespace
@@ -134,6 +143,29 @@ int RunGame(int argc, char** argv) {
         return app.exit(e);
     }
 
+    if (levelRun.bot.enabled && !levelRun.LevelRequested()) {
+        std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
+        return 2;
+    }
+    // A replay starts as the recorded run did: its seed, launch choice, options and settings.
+    std::optional<InputRecording> replay;
+    if (!levelRun.replayFile.empty()) {
+        replay.emplace();
+        std::string error;
+        if (!InputRecording::Read(levelRun.replayFile, *replay, error)) {
+            std::cerr << "graveshift: --replay " << error << "\n";
+            return 2;
+        }
+        const InputRecordingHeader& h = replay->header;
+        o.seed = h.seed;
+        levelRun.launch = {h.mode, h.chapter, h.level, h.freeMap};
+        levelRun.maxSeconds = h.maxSeconds;
+        o.scene = h.scene;
+        o.clock = h.clock;
+        o.network = h.network ? "on" : "off";
+        o.quality = h.quality;
+        o.settings = h.settings;
+    }
     for (auto& a : o.settings) {
         std::string error;
         if (!Settings::Apply(a, error)) {
@@ -153,6 +185,8 @@ int RunGame(int argc, char** argv) {
     if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
 
     std::optional<DateTime> startClock;
+    // A recorded run's device clock runs with the engine's, from the moment it started.
+    if (!levelRun.recordFile.empty() && o.clock.empty()) o.clock = DeviceClock::SystemNow().ToIsoString();
     if (!o.clock.empty()) {
         startClock = DateTime::Parse(o.clock);
         if (!startClock) {
@@ -171,7 +205,7 @@ int RunGame(int argc, char** argv) {
     settings.maxFixedStepsPerFrame = maxFixedSteps;
     settings.maximumDeltaTime = maxDeltaTime;
     bool dumping = !o.dumpScene.empty();
-    settings.headless = o.headless || dumping;
+    settings.headless = o.headless || dumping || levelRun.bot.enabled;   // the bot plays headless
     if (settings.headless) {
         // No sound card or display is needed; the null devices keep every service honest.
         setenv("ALSOFT_DRIVERS", "null", 0);
@@ -181,7 +215,23 @@ int RunGame(int argc, char** argv) {
     WindowService::launchSettings.height = o.height;
     WindowService::launchSettings.fullscreen = o.fullscreen;
     WindowService::launchSettings.vsync = !o.noVsync;
+    InputRecorder recorder;
+    if (!levelRun.recordFile.empty()) {
+        std::string error;
+        if (!recorder.Open(levelRun.recordFile, error)) {
+            std::cerr << "graveshift: --record " << error << "\n";
+            return 2;
+        }
+    }
+    // Recorded and replayed runs see the ads' and analytics' answers at fixed frames.
+    SdkWorker::lockstep = replay || !levelRun.recordFile.empty();
     Engine engine(settings);
+    // The recorder was opened before the engine (a file that cannot be written stops the run
+    // before the store opens) but must let go of the engine's services before they go.
+    struct Release {
+        InputRecorder& r;
+        ~Release() { r.Detach(); }
+    } releaseRecorder{recorder};
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
@@ -195,12 +245,44 @@ int RunGame(int argc, char** argv) {
         std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
         return 1;
     }
+    std::optional<InputReplayer> replayer;
+    if (replay) {
+        if (!replay->header.saved.empty() && replay->header.saved != InputRecording::SavedFingerprint())
+            std::cerr << "graveshift: --replay " << levelRun.replayFile << ": the saved progress in " << dataDir
+                      << " is not what the recorded run started from; the replay may end otherwise\n";
+        Time::fixedDeltaTime = replay->header.fixedStep;
+        replayer.emplace(std::move(*replay));
+        replayer->Start(engine);
+    } else if (!levelRun.recordFile.empty()) {
+        InputRecordingHeader h;
+        h.seed = o.seed;
+        h.frameStep = settings.headless ? 1.0f / static_cast<float>(HeadlessFps(levelRun.bot.enabled)) : 1.0f / 90.0f;
+        h.fixedStep = Time::fixedDeltaTime;
+        h.mode = levelRun.launch.mode;
+        h.chapter = levelRun.launch.chapter;
+        h.level = levelRun.launch.level;
+        h.freeMap = levelRun.launch.freeMap;
+        h.maxSeconds = levelRun.maxSeconds;
+        h.scene = o.scene;
+        h.screenWidth = Screen::width;
+        h.screenHeight = Screen::height;
+        h.screenDpi = Screen::dpi;
+        h.clock = o.clock;
+        h.network = o.network == "on";
+        h.quality = o.quality;
+        h.settings = o.settings;
+        h.saved = InputRecording::SavedFingerprint();
+        recorder.Start(engine, h);
+    }
+    std::optional<LevelResult> result;
     if (levelRun.LevelRequested() && !dumping) {
         std::string error;
         if (!levelRun.LoadLevel(engine, error)) {
             std::cerr << "graveshift: " << error << "\n";
             return 1;
         }
+        result.emplace(levelRun.maxSeconds);
+        result->Begin();
     } else if (!LoadNamedScene(engine, dumping ? o.dumpScene : o.scene)) {
         std::cerr << "graveshift: " << engine.lastLoadError() << "\n";
         return 1;
@@ -209,7 +291,15 @@ int RunGame(int argc, char** argv) {
         std::cout << engine.loader().Dump();
         return 0;
     }
-    int rc = settings.headless ? RunHeadless(engine, o) : RunWindowed(engine, o);
+    LevelRun run;
+    run.recorder = levelRun.recordFile.empty() ? nullptr : &recorder;
+    run.replayer = replayer ? &*replayer : nullptr;
+    run.result = result ? &*result : nullptr;
+    run.bot = levelRun.bot.enabled ? &levelRun.StartBot(engine) : nullptr;
+    run.replayFile = levelRun.replayFile;
+    settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
+    run.Finish();   // the headless loop has already
+    replayer.reset();   // before the engine's services go
     engine.Shutdown();
-    return rc;
+    return run.exitCode;
 }

@@ -35,7 +35,7 @@ void AdsService::EndFrame() {
     overlay_.Advance(Time::unscaledDeltaTime);
     workerA_.Tick(Time::realtimeSinceStartup);
     workerB_.Tick(Time::realtimeSinceStartup);
-    if (Application::isHeadless) WaitForCallbacks();
+    if (Application::isHeadless || SdkWorker::lockstep) WaitForCallbacks();
 }
 
 void AdsService::Shutdown() {

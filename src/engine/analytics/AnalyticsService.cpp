@@ -59,7 +59,7 @@ AnalyticsService* AnalyticsService::Current() { return current; }
 void AnalyticsService::EndFrame() {
     if (stopped_) return;
     worker_.Tick(Time::realtimeSinceStartup);
-    if (Application::isHeadless) worker_.WaitIdle();
+    if (Application::isHeadless || SdkWorker::lockstep) worker_.WaitIdle();
 }
 
 void AnalyticsService::Shutdown() {

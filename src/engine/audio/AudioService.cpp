@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Engine.h"
 #include "platform/Time.h"
 
@@ -32,12 +33,15 @@ AudioService::AudioService(Engine& engine, Settings settings) {
         }
     }
     if (!backend_) backend_ = MakeSilentAudioBackend();
+    // Silent voices need only each clip's length; the samples are never heard.
+    gs::SetClipsTimingOnly(!deviceOpen_);
     // Sources made before the service (none in a normal start) get their voices lazily.
 }
 
 AudioService::~AudioService() {
     for (auto* s : gs::AudioSources()) s->voice_ = -1;   // the voices go with the backend
     backend_.reset();
+    gs::SetClipsTimingOnly(false);
     if (current == this) current = nullptr;
 }
 

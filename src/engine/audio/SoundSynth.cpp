@@ -125,11 +125,14 @@ struct Biquad {
 };
 
 // Adds one voice, with its own frequency and hold time, into `mix` at `startSample`.
+// With `extentOnly` it only grows `extent` to the voice's end.
 void Render(const Voice& v, double freq, double hold, double startSec, int rate, std::vector<double>& mix,
-            uint32_t& seed) {
+            uint32_t& seed, size_t& extent, bool extentOnly) {
     double envEnd = hold + v.release;
     size_t n = static_cast<size_t>(envEnd * rate) + 1;
     size_t first = static_cast<size_t>(startSec * rate);
+    extent = std::max(extent, first + n);
+    if (extentOnly) return;
     if (mix.size() < first + n) mix.resize(first + n, 0.0);
     double phase = 0;
     // Decided once per voice, not per sample.
@@ -224,8 +227,15 @@ double gs::NoteFrequency(const std::string& name) {
     return 440.0 * std::pow(2.0, (s + 12 * (octave - 4)) / 12.0);
 }
 
+namespace {
+bool timingOnlyClips = false;
+}
+
+void gs::SetClipsTimingOnly(bool on) { timingOnlyClips = on; }
+bool gs::ClipsTimingOnly() { return timingOnlyClips; }
+
 bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vector<int16_t>& out, int& sampleRate,
-                          bool& seamless, std::string& error) {
+                          bool& seamless, std::string& error, bool timingOnly) {
     Reader r{file, "", ""};
     if (!recipe.is_object()) {
         error = file + ": a sound recipe is a JSON object";
@@ -242,6 +252,7 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
     double length = r.Num(recipe, "length", -1, 0.001, 600);
     seamless = recipe.value("loop", false);
     std::vector<double> mix;
+    size_t extent = 0;
     uint32_t seed = 0x9E3779B9u;
     if (recipe.contains("voices")) {
         auto& vs = recipe["voices"];
@@ -251,7 +262,7 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
                 r.where = "voices[" + std::to_string(i) + "].";
                 Voice v = ReadVoice(vs[i], r);
                 for (int k = 0; k < v.repeat && r.ok(); ++k)
-                    Render(v, v.freq, v.duration, v.start + k * v.every, rate, mix, seed);
+                    Render(v, v.freq, v.duration, v.start + k * v.every, rate, mix, seed, extent, timingOnly);
             }
         r.where.clear();
     }
@@ -307,7 +318,7 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
                             break;
                         }
                         double hold = v.hasDuration ? v.duration : steps * stepSec * 0.92;
-                        Render(v, f, hold, static_cast<double>(step) * stepSec, rate, mix, seed);
+                        Render(v, f, hold, static_cast<double>(step) * stepSec, rate, mix, seed, extent, timingOnly);
                     }
                     step += static_cast<size_t>(steps);
                 }
@@ -320,11 +331,16 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
         error = r.error;
         return false;
     }
-    if (mix.empty()) {
+    if (extent == 0) {
         error = file + ": the recipe makes no sound (no \"voices\" and no \"tracks\")";
         return false;
     }
-    size_t total = length > 0 ? static_cast<size_t>(length * rate) : mix.size();
+    size_t total = length > 0 ? static_cast<size_t>(length * rate) : extent;
+    if (timingOnly) {
+        out.assign(total, 0);
+        sampleRate = rate;
+        return true;
+    }
     std::vector<double> final(total, 0.0);
     for (size_t i = 0; i < mix.size(); ++i) {
         if (i < total) final[i] += mix[i];

@@ -27,9 +27,14 @@
 #include "platform/Fields.h"
 
 namespace gs {
-// False with `error` naming `file` and the field when the recipe is broken.
+// False with `error` naming `file` and the field when the recipe is broken. With `timingOnly`
+// the recipe is read and checked the same way and `out` gets the clip's exact length, but in
+// silence: a device that plays nothing needs no more, and a run without sound starts sooner.
 bool SynthesizeRecipe(const Json& recipe, const std::string& file, std::vector<int16_t>& out, int& sampleRate,
-                      bool& seamless, std::string& error);
+                      bool& seamless, std::string& error, bool timingOnly = false);
+// While the audio service plays silently, clips are made for their timing only (above).
+void SetClipsTimingOnly(bool on);
+bool ClipsTimingOnly();
 // Frequency of a note name ("A4" = 440), or a negative number when it is not one.
 double NoteFrequency(const std::string& name);
 } // namespace gs

@@ -158,6 +158,12 @@ bool RoutineScheduler::IsRunning(uint32_t id) const {
     return e && !e->dead;
 }
 
+bool RoutineScheduler::HasRoutines(Handle owner) const {
+    for (const Entry& e : entries_)
+        if (!e.dead && e.owner == owner) return true;
+    return false;
+}
+
 int RoutineScheduler::liveCount() const {
     int n = 0;
     for (auto& e : entries_) n += e.dead ? 0 : 1;

@@ -17,6 +17,8 @@ public:
     void Stop(RoutineHandle h);
     void StopAll(Handle owner);
     bool IsRunning(uint32_t id) const;
+    // Whether a routine of `owner` has not ended yet (waiting counts).
+    bool HasRoutines(Handle owner) const;
     int liveCount() const;
 
     void AddInvoke(Component& owner, std::string_view method, float delay, float repeatRate);

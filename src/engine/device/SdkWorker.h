@@ -32,6 +32,11 @@ public:
     // Joins the thread; tasks not yet run and actions not yet due are dropped.
     void Stop();
 
+    // The services wait for their workers' callbacks at the end of every frame when headless,
+    // and also when this is set (a recorded or replayed run in a window): the callbacks then
+    // reach the game at the same frames every time.
+    static inline bool lockstep = false;
+
     std::thread::id threadId() const { return thread_.get_id(); }
     const std::string& name() const { return name_; }
     size_t pendingActions() const;

@@ -36,6 +36,11 @@ void InputService::Background(bool inBackground) {
 }
 
 void InputService::HandleEvent(const SDL_Event& e) {
+    if (tap_) tap_->OnEvent(e);
+    else Deliver(e);
+}
+
+void InputService::Deliver(const SDL_Event& e) {
     if (e.type == SDL_CONTROLLERDEVICEADDED && window_) {
         // Opening makes SDL report the pad's buttons and axes as controller events.
         if (!SDL_GameControllerOpen(e.cdevice.which))
@@ -54,6 +59,7 @@ void InputService::PollInput() {
             mapper_.SetMouseCaptured(want && ok);
         }
     }
+    if (tap_) tap_->AtInputPoint(*this);
     mapper_.EndFrame(Time::unscaledDeltaTime);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineService.h"
 #include "engine/input/InputMapper.h"
+#include "engine/input/InputTap.h"
 
 class Engine;
 class WindowService;
@@ -20,8 +21,12 @@ public:
     void SceneLoaded(const SceneInfo&) override;
     void Background(bool inBackground) override;
 
-    // Synthetic events go through the same mapping as real ones.
+    // Synthetic events go through the same mapping as real ones (through the tap when one is set).
     void HandleEvent(const SDL_Event& e);
+    // Maps an event now, bypassing the tap.
+    void Deliver(const SDL_Event& e);
+    // The tap stays set until replaced; nullptr removes it.
+    void SetTap(InputTap* tap) { tap_ = tap; }
     // Reads the look sensitivities, invert-Y and the dead zone from the preferences store again
     // (at start, on every scene load, and when a settings screen asks).
     void ReloadSettings();
@@ -32,4 +37,5 @@ private:
     WindowService* window_ = nullptr;
     int listener_ = 0;
     InputMapper mapper_;
+    InputTap* tap_ = nullptr;
 };

@@ -348,6 +348,7 @@ void UIService::PollInput() {
         work_.swap(queue_);
         queue_.clear();
     }
+    if (inputFilter_) inputFilter_(work_);
     Layout();
     for (auto& q : work_) Handle(q);
     work_.clear();

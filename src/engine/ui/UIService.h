@@ -6,6 +6,7 @@
 // Pointers may also be fed by code (tests, the bot): PointerDown/Move/Up queue an event that
 // is handled at the start of the next frame, in the order given, exactly as a real touch is.
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,18 @@ public:
     enum class Key { Backspace, Return };
     void PressKey(Key key);
 
+    // One pointer or keyboard input waiting for the start of the next frame.
+    struct Queued {
+        enum Kind { Down, Move, Up, Text, KeyPress } kind;
+        int id;
+        Vector2 px;
+        std::string text;
+        Key key;
+    };
+    // Recording and replay see each frame's queued inputs just before they are handled, and may
+    // replace them; an empty function removes the filter.
+    void SetInputFilter(std::function<void(std::vector<Queued>&)> filter) { inputFilter_ = std::move(filter); }
+
     // Lays out every canvas now.
     void Layout();
     GameObject* Raycast(Vector2 px) const;
@@ -71,13 +84,6 @@ public:
     static void RemoveCanvas(Canvas* c);
 
 private:
-    struct Queued {
-        enum Kind { Down, Move, Up, Text, KeyPress } kind;
-        int id;
-        Vector2 px;
-        std::string text;
-        Key key;
-    };
     struct Pointer {
         bool down = false;
         Vector2 pos{0, 0}, pressPos{0, 0};
@@ -102,6 +108,7 @@ private:
     std::vector<DrawItem> drawList_;
     std::vector<Canvas*> sortedCanvases_;
     std::vector<Queued> queue_, work_;
+    std::function<void(std::vector<Queued>&)> inputFilter_;
     std::mutex queueMutex_;            // SDL may call its event watch from another thread
     std::array<Pointer, kMaxPointers> pointers_{};
     std::array<int64_t, kMaxPointers - 1> fingerIds_{};

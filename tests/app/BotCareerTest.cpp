@@ -1,0 +1,165 @@
+// The bot plays whole levels headless, through the touch controls only, and wins them; a victory
+// leaves the progress and star keys in the store, and the same seed plays the same game.
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/BotRunner.h"
+#include "game/level/LvLManager.h"
+#include "game/levelflow/UIManager.h"
+#include "game/menus/LevelChoice.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/Prefs.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class BotCareerTest : public EngineFixture {
+protected:
+    struct Run {
+        int exitCode = -1;
+        std::string line;
+    };
+    // Starts a fresh headless engine (every service, in-memory store), lets `prepare` write the
+    // store as an earlier session would have, and lets the bot play the level to its result.
+    template <class Prepare>
+    Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600,
+             const std::string& press = "") {
+        engine.reset();
+        EngineSettings settings;
+        settings.headless = true;
+        settings.contentDir = GS_CONTENT_DIR;
+        settings.seed = seed;
+        engine = std::make_unique<Engine>(settings);
+        prepare();
+        BotRunner runner;
+        runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
+        runner.bot.enabled = true;
+        runner.bot.press = press;
+        runner.maxSeconds = maxSeconds;
+        std::string error;
+        Run r;
+        if (!runner.LoadLevel(*engine, error)) {
+            ADD_FAILURE() << error;
+            return r;
+        }
+        std::ostringstream out;
+        r.exitCode = runner.PlayLevel(*engine, out);
+        r.line = out.str();
+        return r;
+    }
+    Run Play(int mode, int chapter, int level, uint32_t seed = 1) {
+        return Play(mode, chapter, level, seed, [] {});
+    }
+    static int Field(const std::string& line, const std::string& name) {
+        size_t at = line.find("\"" + name + "\":");
+        if (at == std::string::npos) return -1000;
+        return std::stoi(line.substr(at + name.size() + 3));
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        LevelChoice::Current().Reset();
+    }
+};
+
+// Each path through the level code: kill waves, two objectives in a row, a destination with
+// waves on the way, the flying and the transport level. The victory writes the mode's progress
+// key for the next unplayed level and the stars the panel awarded.
+TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
+    struct Case {
+        const char* name;
+        int mode, chapter, level;
+        int levelAtBefore;           // career: the stored "LevelAt0" before the run
+        std::string progressKey;     // the key that advances to `level`
+        std::string starKey;         // "" when the mode stores no stars
+    } cases[] = {
+        {"career 1-1", 1, 1, 1, 0, "LevelAt0", "Star10"},
+        {"career 1-2", 1, 1, 2, 1, "LevelAt0", "Star20"},
+        {"career 1-3", 1, 1, 3, 2, "LevelAt0", "Star30"},
+        {"flying 1", 2, 0, 1, 0, "FlyLevel", "FlyStar1"},
+        {"transport 1", 4, 0, 1, 0, "TransportLevel", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int coinsBefore = 1234;
+        Run r = Play(c.mode, c.chapter, c.level, 7, [&] {
+            if (c.mode == 1) Prefs::SetInt("LevelAt0", c.levelAtBefore);
+            Prefs::SetInt(PrefKeys::Coins, coinsBefore);
+            Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);   // a returning player: no first-launch grant
+        });
+        ASSERT_EQ(r.exitCode, 0) << r.line;
+        EXPECT_EQ(r.line.rfind("result {\"outcome\":\"victory\"", 0), 0u) << r.line;
+        EXPECT_EQ(Field(r.line, "mode"), c.mode);
+        EXPECT_EQ(Field(r.line, "level"), c.level);
+        int stars = Field(r.line, "stars");
+        EXPECT_GE(stars, 1);
+        EXPECT_LE(stars, 3);
+        EXPECT_GT(Field(r.line, "health"), 0);
+        EXPECT_GT(Field(r.line, "kills"), 0);
+        // Faster than real time is the benchmark's to measure; here the level simply ends.
+        EXPECT_GT(Field(r.line, "seconds"), 0);
+        EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), c.level);
+        if (!c.starKey.empty()) EXPECT_EQ(Prefs::GetInt(c.starKey, 0), stars);
+        int coins = Field(r.line, "coins");
+        EXPECT_GE(coins, 500);
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
+    }
+}
+
+TEST_F(BotCareerTest, TheSameSeedPlaysTheSameGame) {
+    Run a = Play(1, 1, 1, 42);
+    Run b = Play(1, 1, 1, 42);
+    ASSERT_EQ(a.exitCode, 0) << a.line;
+    EXPECT_EQ(a.line, b.line);
+}
+
+// The free mode's 20-minute round ends in the defeat panel, which is the round's result: the
+// kill box shows the kills of the wave and the round's prize is credited.
+TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
+    const int coinsBefore = 4321, gemsBefore = 55;
+    Run r = Play(3, 0, 0, 3, [&] {
+        Prefs::SetInt(PrefKeys::Coins, coinsBefore);
+        Prefs::SetInt(PrefKeys::Crystals, gemsBefore);
+        Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);
+    }, 1500);
+    ASSERT_EQ(r.exitCode, 1) << r.line;
+    EXPECT_EQ(r.line.rfind("result {\"outcome\":\"defeat\",\"mode\":3,\"chapter\":0,\"level\":1,", 0), 0u) << r.line;
+    // The round ends on its clock (20 minutes) or earlier with the player's death; either way
+    // the defeat panel is the result.
+    if (Field(r.line, "health") > 0) EXPECT_GE(Field(r.line, "seconds"), 1199) << r.line;
+    EXPECT_LE(Field(r.line, "seconds"), 1210);
+    EXPECT_EQ(Field(r.line, "stars"), 0);
+    int kills = Field(r.line, "kills");
+    EXPECT_GT(kills, 10);
+    ASSERT_TRUE(UIManager::Instance && LvLManager::Instance);
+    ASSERT_TRUE(UIManager::Instance->GameOverKillCou && UIManager::Instance->FreeModeKill);
+    EXPECT_TRUE(UIManager::Instance->GameOverKillCou->activeInHierarchy());
+    EXPECT_EQ(UIManager::Instance->FreeModeKill->text, std::to_string(LvLManager::Instance->_KillCounter));
+    EXPECT_LE(LvLManager::Instance->_KillCounter, kills);
+    int coins = Field(r.line, "coins");
+    EXPECT_GE(coins, 1000);
+    EXPECT_LE(coins, 2999);
+    EXPECT_EQ(Field(r.line, "gems"), 200);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Crystals, 0), gemsBefore + 200);
+}
+
+// Told to, the bot presses the victory panel's next button once the panel settled: the level
+// choice moves on to the next level.
+TEST_F(BotCareerTest, ToldToPressNextTheBotMovesTheChoiceToTheNextLevel) {
+    Run r = Play(1, 1, 1, 5, [] { Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1); }, 600, "next");
+    ASSERT_EQ(r.exitCode, 0) << r.line;
+    EXPECT_EQ(LevelChoice::Current().currentChapter, 1);
+    EXPECT_EQ(LevelChoice::Current().currentLevel, 2);
+}
+
+// Out of time before the end: the run stops as a timeout, exit code 2.
+TEST_F(BotCareerTest, ATimeLimitEndsTheRunAsATimeout) {
+    Run r = Play(1, 1, 1, 1, [] {}, 5);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.line.rfind("result {\"outcome\":\"timeout\"", 0), 0u) << r.line;
+    EXPECT_GE(Field(r.line, "seconds"), 5);
+}
+
+} // namespace
