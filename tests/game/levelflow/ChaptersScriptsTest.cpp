@@ -31,6 +31,7 @@ TEST_F(ChaptersScriptsTest, ACareerVictoryShowsTheBannerThenThePanelCreditsThePr
     EXPECT_FALSE(Obj("HUD/WinPanel").activeSelf()) << "the banner stays 3 seconds";
     Run(0.2f);
     EXPECT_TRUE(Obj("HUD/WinPanel").activeSelf());
+    EXPECT_FALSE(Obj("HUD/WinBar").activeSelf()) << "the banner would show as a band through the panel's dim";
     EXPECT_FALSE(Obj("HUD/Controls").activeSelf());
     EXPECT_EQ(TextOf("HUD/WinPanel/Level"), "3");
     EXPECT_GE(Flow().WinTotalCoins, 500);
@@ -140,6 +141,7 @@ TEST_F(ChaptersScriptsTest, TheFreeModeDefeatShowsTheKillCountAndItsPrize) {
     EXPECT_FALSE(Obj("HUD/LosePanel").activeSelf()) << "the banner stays 2.5 seconds";
     Run(0.2f);
     EXPECT_TRUE(Obj("HUD/LosePanel").activeSelf());
+    EXPECT_FALSE(Obj("HUD/LoseBar").activeSelf()) << "the banner would show as a band through the panel's dim";
     EXPECT_TRUE(Obj("HUD/LosePanel/KillBox").activeSelf());
     EXPECT_EQ(TextOf("HUD/LosePanel/KillBox/Kills"), "17");
     EXPECT_GE(Flow().WinTotalCoins, 1000);
