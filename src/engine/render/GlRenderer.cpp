@@ -3,12 +3,15 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/content/ContentFiles.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/PrimitiveBuilder.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/VisibilityCuller.h"
 #include "platform/Debug.h"
@@ -18,6 +21,9 @@ constexpr float kDefaultEdgeWidth = 0.05f;
 constexpr float kDefaultGlossiness = 0.3f;
 constexpr float kShadowRadius = 28;        // half the side of the sun's shadowed square [m]
 constexpr float kBlobShadowDistance = 40;  // blobs further away are not worth their pixels [m]
+// A rounded corner narrower than this on screen looks the same as one bevel [px].
+constexpr float kCoarseDetailPixels = 3;
+constexpr size_t kMaxCoarseMeshes = 256;   // shapes changed in code each frame must not pile up
 
 Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
@@ -28,6 +34,9 @@ GlRenderer::~GlRenderer() {
         if (tex) glDeleteTextures(1, &tex);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (skyIbo_) glDeleteBuffers(1, &skyIbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadIbo_) glDeleteBuffers(1, &quadIbo_);
@@ -42,21 +51,27 @@ bool GlRenderer::Init(std::string& error) {
     // The plain variant is wanted at once; the others on first use.
     if (!BuildVariant(0, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!sun_.Build("sun", shaders::kSunVertex, shaders::kSunFragment, error)) return false;
     if (!quad_.Build("quad", shaders::kQuadVertex, shaders::kQuadFragment, error)) return false;
     if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
-    skyInvViewProj_ = sky_.Uniform("uInvViewProj");
-    skyCamPos_ = sky_.Uniform("uCamPos");
+    skyViewProj_ = sky_.Uniform("uViewProj");
     skyZenith_ = sky_.Uniform("uZenith");
     skyHorizon_ = sky_.Uniform("uHorizon");
     skyGround_ = sky_.Uniform("uGround");
     skySunDir_ = sky_.Uniform("uSunDir");
     skySunColor_ = sky_.Uniform("uSunColor");
+    sunViewProj_ = sun_.Uniform("uViewProj");
+    sunDir_ = sun_.Uniform("uSunDir");
+    sunRight_ = sun_.Uniform("uSunRight");
+    sunUp_ = sun_.Uniform("uSunUp");
+    sunColor_ = sun_.Uniform("uSunColor");
     quadViewProj_ = quad_.Uniform("uViewProj");
     quadAdditive_ = quad_.Uniform("uAdditive");
     depthModel_ = depth_.Uniform("uModel");
     depthViewProj_ = depth_.Uniform("uViewProj");
 
     glGenVertexArrays(1, &emptyVao_);
+    BuildSkyDome();
     // One dynamic buffer of quads, with its index pattern made once.
     quads_.reserve(kMaxQuads * 4);
     glGenVertexArrays(1, &quadVao_);
@@ -94,6 +109,9 @@ bool GlRenderer::BuildVariant(int bits, std::string& error) {
     LitVariant& v = lit_[bits];
     std::string defines;
     if (bits & kPointLights) defines += "#define POINT_LIGHTS\n";
+    if (bits & kVertexLights) defines += "#define VERTEX_LIGHTS\n";
+    defines += "#define LIGHT_SLOTS " + std::to_string(((bits & kSlotMask) >> kSlotShift) + 1) + "\n";
+    if (bits & kWorldSpace) defines += "#define WORLD_SPACE\n";
     if (bits & kShadows) defines += "#define SHADOWS\n";
     if (bits & kDissolve) defines += "#define DISSOLVE\n";
     if (bits & kTexture) defines += "#define TEXTURE\n";
@@ -107,7 +125,7 @@ bool GlRenderer::BuildVariant(int bits, std::string& error) {
     v.u = {p.Uniform("uModel"),      p.Uniform("uNormalMat"),  p.Uniform("uViewProj"),   p.Uniform("uShadowMat"),
            p.Uniform("uColor"),      p.Uniform("uSunDir"),     p.Uniform("uSunColor"),   p.Uniform("uAmbSky"),
            p.Uniform("uAmbGround"),  p.Uniform("uCamPos"),     p.Uniform("uFog"),        p.Uniform("uEmission"),
-           p.Uniform("uCutoff"),     p.Uniform("uEdgeWidth"),  p.Uniform("uEdgeColor"),  p.Uniform("uPointCount"),
+           p.Uniform("uCutoff"),     p.Uniform("uEdgeWidth"),  p.Uniform("uEdgeColor"),
            p.Uniform("uPointPos"),   p.Uniform("uPointColor"), p.Uniform("uPointDir"),   p.Uniform("uFogColor"),
            p.Uniform("uReflect"),    p.Uniform("uUnlit"),      p.Uniform("uShadowMode"), p.Uniform("uShadowMap"),
            p.Uniform("uShadowTexel"), p.Uniform("uTex"),       p.Uniform("uHasTex")};
@@ -138,22 +156,33 @@ GlRenderer::LitVariant& GlRenderer::UseLit(int bits) {
         glUniform1i(u.shadowMap, 1);
         glUniform1i(u.tex, 0);
         glUniform2f(u.shadowTexel, f.shadowTexel, f.shadowTexel);
-        glUniform1i(u.pointCount, 0);
-        v->lightMask = 0;
+        v->lightMask = ~0u;   // none given yet
         v->pass = pass_;
     }
     return *v;
 }
 
-void GlRenderer::ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max) {
+unsigned GlRenderer::LightMask(const Vector3& min, const Vector3& max) const {
     const FrameState& f = frameState_;
     unsigned mask = 0;
     for (int i = 0; i < f.pointCount; ++i) {
         Vector3 c(f.pointPos[i]);
-        if (glm::length(glm::clamp(c, min, max) - c) < f.pointPos[i].w) mask |= 1u << i;
+        if (glm::length(glm::clamp(c, min, max) - c) < f.pointRange[i]) mask |= 1u << i;
     }
+    return mask;
+}
+
+int GlRenderer::LightBits(unsigned mask) const {
+    if (!mask) return 0;
+    int bits = frameState_.perPixelLights ? kPointLights : kVertexLights;
+    return bits | ((std::popcount(mask) - 1) << kSlotShift);
+}
+
+void GlRenderer::ApplyLights(LitVariant& v, unsigned mask) {
     if (mask == v.lightMask) return;
     v.lightMask = mask;
+    if (!mask) return;
+    const FrameState& f = frameState_;
     Vector4 pos[8], col[8], dir[8];
     int n = 0;
     for (int i = 0; i < f.pointCount; ++i)
@@ -163,12 +192,10 @@ void GlRenderer::ApplyLights(LitVariant& v, const Vector3& min, const Vector3& m
             dir[n] = f.pointDir[i];
             ++n;
         }
-    glUniform1i(v.u.pointCount, n);
-    if (n > 0) {
-        glUniform4fv(v.u.pointPos, n, glm::value_ptr(pos[0]));
-        glUniform4fv(v.u.pointColor, n, glm::value_ptr(col[0]));
-        glUniform4fv(v.u.pointDir, n, glm::value_ptr(dir[0]));
-    }
+    // The variant has exactly n slots.
+    glUniform4fv(v.u.pointPos, n, glm::value_ptr(pos[0]));
+    glUniform4fv(v.u.pointColor, n, glm::value_ptr(col[0]));
+    glUniform4fv(v.u.pointDir, n, glm::value_ptr(dir[0]));
 }
 
 GLuint GlRenderer::Texture(const std::string& path) {
@@ -384,15 +411,48 @@ void GlRenderer::PrepareFrame(const CameraView& v, bool shadowsReady) {
     f.pointCount = std::min(static_cast<int>(lights_.size()), std::min(8, QualitySettings::current().pixelLightCount));
     for (int i = 0; i < f.pointCount; ++i) {
         const Light* l = lights_[static_cast<size_t>(i)];
-        f.pointPos[i] = Vector4(l->transform().position(), l->range);
+        f.pointPos[i] = Vector4(l->transform().position(), 1.0f / l->range);
+        f.pointRange[i] = l->range;
         f.pointColor[i] = Vector4(Rgb(l->color, l->intensity), 1);
         Vector3 d = l->transform().rotation() * Vector3(0, 0, 1);
         float cosHalf = l->lightType == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Math::Deg2Rad) : -2.0f;
         f.pointDir[i] = Vector4(d, cosHalf);
     }
     stats_.pointLights = std::max(stats_.pointLights, f.pointCount);
-    bool perPixel = f.pointCount > 0 && QualitySettings::current().perPixelLights;
-    f.bits = (perPixel ? kPointLights : 0) | (shadowsReady ? kShadows : 0);
+    f.perPixelLights = QualitySettings::current().perPixelLights;
+    f.bits = shadowsReady ? kShadows : 0;
+}
+
+void GlRenderer::BuildSkyDome() {
+    // Rings of elevation, close together near the horizon where the gradient bends most, and
+    // one below it for the band that fades to the ground colour (a tenth down, 5.7 degrees).
+    const float ringDegrees[] = {-90, -5.74f, -3, -1.5f, 0, 1, 3, 6, 10, 16, 24, 34, 46, 60, 75, 90};
+    constexpr int kSegments = 32;
+    constexpr int kRings = static_cast<int>(std::size(ringDegrees));
+    std::vector<float> dirs;
+    for (float deg : ringDegrees)
+        for (int s = 0; s <= kSegments; ++s) {
+            float e = deg * Math::Deg2Rad, a = 6.2831853f * static_cast<float>(s) / kSegments;
+            dirs.insert(dirs.end(), {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)});
+        }
+    std::vector<uint16_t> idx;
+    for (int r = 0; r + 1 < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            auto at = [&](int rr, int ss) { return static_cast<uint16_t>(rr * (kSegments + 1) + ss); };
+            idx.insert(idx.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+        }
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    skyIndexCount_ = static_cast<GLsizei>(idx.size());
 }
 
 void GlRenderer::DrawSky(const CameraView& v) {
@@ -403,10 +463,7 @@ void GlRenderer::DrawSky(const CameraView& v) {
         sunColor = Rgb(sun->color, std::min(sun->intensity, 1.5f));
     }
     sky_.Use();
-    // The sky is drawn around the eye: only the rotation and lens matter.
-    Matrix4 inv = glm::inverse(v.viewProj);
-    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
-    SetVec3(skyCamPos_, v.eye);
+    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     SetVec3(skyZenith_, Rgb(RenderSettings::skyZenithColor));
     SetVec3(skyHorizon_, Rgb(RenderSettings::skyHorizonColor));
     SetVec3(skyGround_, Rgb(RenderSettings::skyGroundColor));
@@ -415,27 +472,61 @@ void GlRenderer::DrawSky(const CameraView& v) {
     // Drawn after the opaque geometry at the far plane: only pixels nothing covers pay for it.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
+    if (sun && sunColor != Vector3(0)) {
+        Vector3 right = glm::normalize(glm::cross(std::abs(toSun.y) > 0.99f ? Vector3(1, 0, 0) : Vector3(0, 1, 0), toSun));
+        sun_.Use();
+        glUniformMatrix4fv(sunViewProj_, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+        SetVec3(sunDir_, toSun);
+        SetVec3(sunRight_, right);
+        SetVec3(sunUp_, glm::cross(toSun, right));
+        SetVec3(sunColor_, sunColor);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+        ++stats_.drawCalls;
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView&) {
+bool GlRenderer::TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi) {
+    float distance = v.orthographic ? 1.0f : std::max(glm::length(glm::clamp(v.eye, lo, hi) - v.eye), 1e-3f);
+    return size * v.pixelsPerUnit / distance < kCoarseDetailPixels;
+}
+
+const Mesh* GlRenderer::MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v) {
+    const Mesh* full = r.sharedMesh();
+    if (r.mesh || !PrimitiveBuilder::HasCoarse(r.primitive) ||
+        !TooSmallToSee(v, PrimitiveBuilder::CoarseDetail(r.primitive, r.transform().lossyScale()), lo, hi))
+        return full;
+    auto it = coarse_.find(full->id());
+    if (it == coarse_.end()) {
+        if (coarse_.size() >= kMaxCoarseMeshes) coarse_.clear();
+        it = coarse_.emplace(full->id(), PrimitiveBuilder::Build(r.primitive, true)).first;
+    }
+    return it->second.get();
+}
+
+void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v) {
     static const Material kDefault;
     const Material& m = r.material ? *r.material : kDefault;
-    const Mesh* mesh = r.sharedMesh();
+    Vector3 lo, hi;
+    r.GetWorldBounds(lo, hi);
+    const Mesh* mesh = MeshFor(r, lo, hi, v);
     const GpuMesh& g = meshes_.Get(*mesh, frame_);
     float cutoff = m.GetFloat("_Cutoff");
     GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
-    int bits = frameState_.bits | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
-    if (m.unlit) bits &= ~(kShadows | kPointLights);
+    unsigned lights = m.unlit ? 0u : LightMask(lo, hi);
+    int bits = frameState_.bits | LightBits(lights) | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
+    if (m.unlit) bits &= ~kShadows;
     LitVariant& variant = UseLit(bits);
     const LitUniforms& u = variant.u;
-    Vector3 lo, hi;
-    r.GetWorldBounds(lo, hi);
-    ApplyLights(variant, lo, hi);
+    ApplyLights(variant, lights);
     const Matrix4& model = r.transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -471,11 +562,13 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     v.up = camera.transform().up();
     v.forward = camera.transform().forward();
     v.drawDistance = VisibilityCuller::DrawDistance(camera);
+    v.orthographic = v.proj[3][3] == 1.0f;
 
     int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(fbWidth)));
     int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(fbHeight)));
     int w = std::max(1, static_cast<int>(std::lround(camera.rect.z * static_cast<float>(fbWidth))));
     int h = std::max(1, static_cast<int>(std::lround(camera.rect.w * static_cast<float>(fbHeight))));
+    v.pixelsPerUnit = 0.5f * static_cast<float>(h) * std::abs(v.proj[1][1]);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -521,25 +614,27 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     stats_.renderersCulled += std::max(0, inMask - drawn);
 
     // Static geometry: few large draws, baked in world space with their colours.
-    LitVariant& batchVariant = UseLit(frameState_.bits);
-    const LitUniforms& u = batchVariant.u;
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(Matrix4(1.0f)));
-    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.0f)));
-    glUniform4f(u.color, 1, 1, 1, 1);
-    SetVec3(u.emission, Vector3(0));
-    glUniform1f(u.unlit, 0);
-    SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness));
+    Vector3 batchReflect = Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * kDefaultGlossiness);
     for (auto& b : batcher_.batches()) {
         // The draw distance goes by whole renderers, as it does for the unbatched ones.
         if (!VisibilityCuller::InMask(camera.cullingMask, b.layer) ||
             glm::length(glm::clamp(v.eye, b.reachMin, b.reachMax) - v.eye) > v.drawDistance ||
             !frustum.Intersects(b.min, b.max))
             continue;
-        ApplyLights(batchVariant, b.min, b.max);
-        glBindVertexArray(b.mesh.vao);
-        glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        unsigned lights = LightMask(b.min, b.max);
+        LitVariant& variant = UseLit(frameState_.bits | LightBits(lights) | kWorldSpace);
+        const LitUniforms& u = variant.u;
+        glUniform4f(u.color, 1, 1, 1, 1);
+        SetVec3(u.emission, Vector3(0));
+        glUniform1f(u.unlit, 0);
+        SetVec3(u.reflect, batchReflect);
+        ApplyLights(variant, lights);
+        bool far = b.coarse.vao && TooSmallToSee(v, b.detail, b.min, b.max);
+        const GpuMesh& gm = far ? b.coarse : b.mesh;
+        glBindVertexArray(gm.vao);
+        glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
-        stats_.triangles += b.triangles;
+        stats_.triangles += far ? b.coarseTriangles : b.triangles;
     }
 
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);

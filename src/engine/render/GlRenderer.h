@@ -41,7 +41,7 @@ public:
 private:
     struct LitUniforms {
         GLint model, normalMat, viewProj, shadowMat, color, sunDir, sunColor, ambSky, ambGround, camPos, fog, emission,
-            cutoff, edgeWidth, edgeColor, pointCount, pointPos, pointColor, pointDir, fogColor, reflect, unlit,
+            cutoff, edgeWidth, edgeColor, pointPos, pointColor, pointDir, fogColor, reflect, unlit,
             shadowMode, shadowMap, shadowTexel, tex, hasTex;
     };
     struct QuadVertex {
@@ -54,14 +54,24 @@ private:
         Matrix4 view, proj, viewProj;
         Vector3 eye, right, up, forward;
         float drawDistance;
+        float pixelsPerUnit;   // on screen, of a length 1 m away (at any distance for an orthographic lens)
+        bool orthographic;
     };
     struct Transparent {
         const MeshRenderer* renderer;
         float distance;
     };
 
-    // Shader variants: which per-pixel extras a draw needs.
-    enum VariantBits { kPointLights = 1, kShadows = 2, kDissolve = 4, kTexture = 8, kVariantCount = 16 };
+    // Shader variants: which extras a draw needs. Point and spot lights go per pixel
+    // (kPointLights) or per vertex (kVertexLights), over exactly as many slots as lights reach
+    // the draw (the count less one from kSlotShift up): on a software rasteriser the light loop
+    // is most of a vertex's cost, and a draw one fire reaches should not pay for four. A draw
+    // no light reaches takes neither. kWorldSpace is for static batches, already in world
+    // space with unit normals, so their vertices skip both matrix products.
+    enum VariantBits {
+        kPointLights = 1, kShadows = 2, kDissolve = 4, kTexture = 8, kVertexLights = 16, kSlotShift = 5,
+        kSlotMask = 7 << kSlotShift, kWorldSpace = 256, kVariantCount = 512
+    };
     struct LitVariant {
         std::unique_ptr<ShaderProgram> program;
         LitUniforms u{};
@@ -75,18 +85,28 @@ private:
         Vector3 sunDir{0, 1, 0}, sunColor{0}, ambSky{0}, ambGround{0}, camPos{0}, fog{0}, fogColor{0}, reflect{0};
         float shadowTexel = 0;
         int pointCount = 0;
-        Vector4 pointPos[8], pointColor[8], pointDir[8];
-        int bits = 0;   // kPointLights and kShadows as this camera needs them
+        Vector4 pointPos[8], pointColor[8], pointDir[8];   // pointPos.w is 1 / range
+        float pointRange[8] = {};
+        bool perPixelLights = false;
+        int bits = 0;   // kShadows when this camera has the shadow map
     };
     bool BuildVariant(int bits, std::string& error);
     LitVariant& UseLit(int bits);
-    // Gives the draw only the lights whose reach overlaps its box.
-    void ApplyLights(LitVariant& v, const Vector3& min, const Vector3& max);
+    // The frame's lights whose reach overlaps a box, and the variant bits they ask for.
+    unsigned LightMask(const Vector3& min, const Vector3& max) const;
+    int LightBits(unsigned mask) const;
+    // Gives the draw only the lights of its mask.
+    void ApplyLights(LitVariant& v, unsigned mask);
 
     void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
+    void BuildSkyDome();
     void DrawSky(const CameraView& v);
     void PrepareFrame(const CameraView& v, bool shadowsReady);
     void DrawRenderer(const MeshRenderer& r, const CameraView& v);
+    // The mesh to draw: the primitive's coarse version when its fine detail is too small to see.
+    const Mesh* MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v);
+    // Whether detail of `size` metres anywhere in the box spans too few pixels to show.
+    static bool TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi);
     void DrawShadowMap(const Camera& camera);
     void CollectBlobShadows(const CameraView& v, const Frustum& f);
     void CollectParticles(const CameraView& v, bool additive);
@@ -99,15 +119,18 @@ private:
     LitVariant lit_[kVariantCount];
     FrameState frameState_;
     int64_t pass_ = 0;
-    ShaderProgram sky_, quad_, depth_;
-    GLint skyInvViewProj_ = -1, skyCamPos_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1,
-          skySunColor_ = -1;
+    ShaderProgram sky_, sun_, quad_, depth_;
+    GLint skyViewProj_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1, skySunDir_ = -1, skySunColor_ = -1;
+    GLint sunViewProj_ = -1, sunDir_ = -1, sunRight_ = -1, sunUp_ = -1, sunColor_ = -1;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
     GLint quadViewProj_ = -1, quadAdditive_ = -1, depthModel_ = -1, depthViewProj_ = -1;
     GLuint emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::vector<QuadVertex> quads_;
     static constexpr int kMaxQuads = 8192;
 
     GpuMeshCache meshes_;
+    std::map<uint64_t, std::shared_ptr<const Mesh>> coarse_;   // by the id of the full mesh
     StaticBatcher batcher_;
     std::map<std::string, GLuint> textures_;
     GLuint whiteTexture_ = 0;

@@ -79,11 +79,14 @@ void BoxFaces(Builder& b, const Vector3& h) {
     }
 }
 
-// A cube whose face grids bunch near the edges, pushed onto a box with rounded corners.
-void RoundedBox(Builder& b, const Vector3& h, float r) {
+// A cube whose face grids bunch near the edges, pushed onto a box with rounded corners; the
+// coarse one has a single strip along each edge, so each rounded edge is one bevel.
+void RoundedBox(Builder& b, const Vector3& h, float r, bool coarse) {
     r = std::clamp(r, 0.0f, std::min({h.x, h.y, h.z}));
+    if (r < 1e-5f) return BoxFaces(b, h);   // no strips of zero width
     auto coords = [&](float half) {
         float in = half - r;
+        if (coarse) return std::vector<float>{-half, -in, in, half};
         return std::vector<float>{-half, -in - r * 0.62f, -in - r * 0.14f, -in, in, in + r * 0.14f, in + r * 0.62f, half};
     };
     std::vector<float> cx = coords(h.x), cy = coords(h.y), cz = coords(h.z);
@@ -171,7 +174,13 @@ bool PrimitiveBuilder::Same(const PrimitiveDesc& a, const PrimitiveDesc& b) {
            a.smooth == b.smooth && a.heights == b.heights;
 }
 
-std::shared_ptr<Mesh> PrimitiveBuilder::Build(const PrimitiveDesc& d) {
+float PrimitiveBuilder::CoarseDetail(const PrimitiveDesc& d, const Vector3& scale) {
+    if (!HasCoarse(d)) return 0;
+    Vector3 s = glm::abs(scale);
+    return d.radius * std::max({s.x, s.y, s.z});
+}
+
+std::shared_ptr<Mesh> PrimitiveBuilder::Build(const PrimitiveDesc& d, bool coarse) {
     auto mesh = std::make_shared<Mesh>();
     Builder b{*mesh};
     Vector3 h = glm::max(d.size, Vector3(1e-4f)) * 0.5f;
@@ -180,7 +189,7 @@ std::shared_ptr<Mesh> PrimitiveBuilder::Build(const PrimitiveDesc& d) {
     switch (d.shape) {
         case PrimitiveShape::None: break;
         case PrimitiveShape::Box: BoxFaces(b, h); break;
-        case PrimitiveShape::RoundedBox: RoundedBox(b, h, d.radius); break;
+        case PrimitiveShape::RoundedBox: RoundedBox(b, h, d.radius, coarse); break;
         case PrimitiveShape::Plane: Grid(b, d, false); break;
         case PrimitiveShape::HeightField: Grid(b, d, true); break;
         case PrimitiveShape::Sphere: {

@@ -7,8 +7,9 @@
 
 namespace shaders {
 
-// Lit surfaces. Variants by define, so the common case interpolates little: POINT_LIGHTS,
-// SHADOWS (the sun's shadow map), DISSOLVE ("_Cutoff" above 0), TEXTURE.
+// Lit surfaces. Variants by define, so the common case interpolates little: POINT_LIGHTS (per
+// pixel) or VERTEX_LIGHTS, over LIGHT_SLOTS slots; SHADOWS (the sun's shadow map), DISSOLVE
+// ("_Cutoff" above 0), TEXTURE; WORLD_SPACE for static batches baked in world space.
 inline const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,27 +33,25 @@ uniform vec3 uFogColor;
 #if defined(TEXTURE) || defined(SHADOWS) || defined(POINT_LIGHTS) || defined(DISSOLVE)
 #define PIXEL_FOG
 #endif
-#ifndef POINT_LIGHTS
-// Without the per-pixel variant, point and spot lights light the vertices.
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec4 uPointColor[8];
-uniform vec4 uPointDir[8];
+#ifdef VERTEX_LIGHTS
+// Without the per-pixel variant, point and spot lights light the vertices. The loop runs over
+// a fixed number of slots (the lights that reach the draw) with no branches: a software rasteriser
+// runs every vertex lane through every path, and a loop it can unroll costs a fraction of one
+// that breaks and continues.
+uniform vec4 uPointPos[LIGHT_SLOTS];     // position, 1 / range
+uniform vec4 uPointColor[LIGHT_SLOTS];   // colour times intensity
+uniform vec4 uPointDir[LIGHT_SLOTS];     // spot direction, cosine of the half angle (-2 for a point light)
 vec3 vertexPointLights(vec3 p, vec3 n) {
     vec3 light = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+    for (int i = 0; i < LIGHT_SLOTS; ++i) {
         vec3 L = uPointPos[i].xyz - p;
-        float d = length(L);
-        float range = uPointPos[i].w;
-        if (d >= range) continue;
-        L /= max(d, 0.0001);
-        float att = 1.0 - d / range;
-        att *= att;
+        float inv = inversesqrt(max(dot(L, L), 1e-8));
+        float att = max(1.0 - dot(L, L) * inv * uPointPos[i].w, 0.0);
+        L *= inv;
         float ndl = max(dot(n, L) * 0.75 + 0.25, 0.0);
-        float spot = 1.0;
-        if (uPointDir[i].w > -1.5) spot = smoothstep(uPointDir[i].w, uPointDir[i].w + 0.08, dot(-L, uPointDir[i].xyz));
-        light += uPointColor[i].rgb * (att * ndl * spot);
+        // A point light's cosine of -2 leaves the smoothstep at 1 in every direction.
+        float spot = smoothstep(uPointDir[i].w, uPointDir[i].w + 0.08, dot(-L, uPointDir[i].xyz));
+        light += uPointColor[i].rgb * (att * att * ndl * spot);
     }
     return light;
 }
@@ -78,8 +77,13 @@ out vec3 vAlbedo;
 out vec3 vObjPos;
 #endif
 void main() {
+#ifdef WORLD_SPACE
+    vec4 wp = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+#else
     vec4 wp = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
+#endif
     vec4 albedo = aColor * uColor;
     bool unlit = uUnlit > 0.5;
     vec3 sun = unlit ? vec3(0.0) : uSunColor * max(dot(n, uSunDir), 0.0);
@@ -87,7 +91,7 @@ void main() {
 #ifndef SHADOWS
     light += sun;
 #endif
-#ifndef POINT_LIGHTS
+#ifdef VERTEX_LIGHTS
     if (!unlit) light += vertexPointLights(wp.xyz, n);
 #endif
     // One length serves the view direction and the fog; the fourth power is two squares
@@ -152,10 +156,9 @@ uniform vec2 uShadowTexel;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vAlbedo;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];     // position, range
-uniform vec4 uPointColor[8];   // colour times intensity
-uniform vec4 uPointDir[8];     // spot direction, cosine of the half angle (-2 for a point light)
+uniform vec4 uPointPos[LIGHT_SLOTS];     // position, 1 / range
+uniform vec4 uPointColor[LIGHT_SLOTS];   // colour times intensity
+uniform vec4 uPointDir[LIGHT_SLOTS];     // spot direction, cosine of the half angle (-2 for a point light)
 #endif
 #ifdef DISSOLVE
 in vec3 vObjPos;
@@ -199,20 +202,16 @@ float sunShadow() {
 vec3 pointLights() {
     vec3 n = normalize(vNormal);
     vec3 light = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+    // Fixed slots and no branches, as in the vertex stage.
+    for (int i = 0; i < LIGHT_SLOTS; ++i) {
         vec3 L = uPointPos[i].xyz - vWorldPos;
-        float d = length(L);
-        float range = uPointPos[i].w;
-        if (d >= range) continue;
-        L /= max(d, 0.0001);
-        float att = 1.0 - d / range;
-        att *= att;
+        float inv = inversesqrt(max(dot(L, L), 1e-8));
+        float att = max(1.0 - dot(L, L) * inv * uPointPos[i].w, 0.0);
+        L *= inv;
         // Wrapped: faces turned a little away from a flash still catch some of it.
         float ndl = max(dot(n, L) * 0.75 + 0.25, 0.0);
-        float spot = 1.0;
-        if (uPointDir[i].w > -1.5) spot = smoothstep(uPointDir[i].w, uPointDir[i].w + 0.08, dot(-L, uPointDir[i].xyz));
-        light += uPointColor[i].rgb * (att * ndl * spot);
+        float spot = smoothstep(uPointDir[i].w, uPointDir[i].w + 0.08, dot(-L, uPointDir[i].xyz));
+        light += uPointColor[i].rgb * (att * att * ndl * spot);
     }
     return light;
 }
@@ -246,37 +245,62 @@ void main() {
 }
 )";
 
+// The sky: a low dome around the eye whose vertices carry its colours (the gradient from the
+// horizon to the zenith, the band below the horizon, the sun's glow), so its pixels only copy
+// an interpolated colour; a software rasteriser pays per pixel for anything more, over half
+// the screen. The sun's small disc is a quad of its own, added on top.
 inline const char* const kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-out vec3 vDir;
-void main() {
-    // One triangle that covers the screen; points on the far plane are linear across it, so
-    // their direction from the eye interpolates exactly.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w - uCamPos;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* const kSkyFragment = R"(
-in vec3 vDir;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-layout(location = 0) out vec4 oColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vDir);
+    vec3 dir = normalize(aDir);
     vec3 col = dir.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(dir.y)) : mix(uHorizon, uGround, clamp(-dir.y * 10.0, 0.0, 1.0));
     float s = max(dot(dir, uSunDir), 0.0);
     float s4 = s * s;
     s4 *= s4;
-    float glow = s4 * s4 * s4;   // s to the 12th
-    col += uSunColor * (glow * 0.18 + smoothstep(0.9990, 0.9996, s) * 1.5);
-    oColor = vec4(col, 1.0);
+    col += uSunColor * (s4 * s4 * s4 * 0.18);   // s to the 12th
+    vColor = col;
+    // A direction, not a point: only the camera's rotation and lens move it; on the far plane.
+    vec4 p = uViewProj * vec4(aDir, 0.0);
+    gl_Position = p.xyww;
+}
+)";
+
+inline const char* const kSkyFragment = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+inline const char* const kSunVertex = R"(
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunRight;
+uniform vec3 uSunUp;
+out vec3 vDir;
+void main() {
+    // Four corners around the sun's direction, a few degrees out; drawn as a strip.
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vDir = uSunDir + (uSunRight * c.x + uSunUp * c.y) * 0.06;
+    vec4 p = uViewProj * vec4(vDir, 0.0);
+    gl_Position = p.xyww;
+}
+)";
+
+inline const char* const kSunFragment = R"(
+in vec3 vDir;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float s = dot(normalize(vDir), uSunDir);
+    oColor = vec4(uSunColor * (smoothstep(0.9990, 0.9996, s) * 1.5), 1.0);
 }
 )";
 

@@ -1,13 +1,19 @@
 #include "engine/render/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 
+#include "engine/render/PrimitiveBuilder.h"
+
 StaticBatcher::~StaticBatcher() { Clear(); }
 
 void StaticBatcher::Clear() {
-    for (auto& b : batches_) GpuMeshCache::Free(b.mesh);
+    for (auto& b : batches_) {
+        GpuMeshCache::Free(b.mesh);
+        GpuMeshCache::Free(b.coarse);
+    }
     batches_.clear();
     batched_.clear();
 }
@@ -67,12 +73,14 @@ bool StaticBatcher::Update() {
     constexpr uint32_t kNone = ~0u;
     std::vector<GpuVertex> world;
     std::vector<Piece> pieces;
-    for (auto* r : MeshRenderer::All()) {
-        if (!CanBatch(*r)) continue;
-        const Mesh& mesh = *r->sharedMesh();
-        const Matrix4& w = r->transform().localToWorldMatrix();
+    std::map<Key, Building> coarseCells;   // the same, with far versions of the shapes that have one
+    std::map<Cell, float> detail;          // the largest fine detail of those shapes in a cell [m]
+    // Adds one mesh of a renderer, in world space, to the cells. A shape with a far version keeps
+    // all its triangles in its home cell, so the near and far versions never meet at a seam.
+    auto add = [&](const MeshRenderer& r, const Mesh& mesh, std::map<Key, Building>& into, const Cell& home, bool whole) {
+        const Matrix4& w = r.transform().localToWorldMatrix();
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(w)));
-        Color tint = r->material ? r->material->color : Color::White();
+        Color tint = r.material ? r.material->color : Color::White();
         world.resize(mesh.vertices.size());
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
             Color vc = mesh.colors.empty() ? Color::White() : mesh.colors[i];
@@ -81,20 +89,14 @@ bool StaticBatcher::Update() {
                                      {vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, 1},
                                      mesh.uv.empty() ? Vector2(0) : mesh.uv[i]);
         }
-        Vector3 lo, hi;
-        r->GetWorldBounds(lo, hi);
-        Vector3 centre = (lo + hi) * 0.5f;
-        Cell home(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(centre.x / kCellSize)),
-                  static_cast<int>(std::floor(centre.z / kCellSize)));
-        auto [box, fresh] = reach.try_emplace(home, lo, hi);
-        if (!fresh) box->second = {glm::min(box->second.first, lo), glm::max(box->second.second, hi)};
         pieces.clear();
         auto position = [&](uint32_t i) { return Vector3(world[i].position[0], world[i].position[1], world[i].position[2]); };
         for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
             const uint32_t* tri = &mesh.triangles[t];
             Vector3 c = (position(tri[0]) + position(tri[1]) + position(tri[2])) / 3.0f;
-            Key key(home, static_cast<int>(std::floor(c.x / kCellSize)), static_cast<int>(std::floor(c.z / kCellSize)));
-            Building* cell = &cells[key];
+            Key key = whole ? Key(home, std::get<2>(home), std::get<3>(home))
+                            : Key(home, static_cast<int>(std::floor(c.x / kCellSize)), static_cast<int>(std::floor(c.z / kCellSize)));
+            Building* cell = &into[key];
             Piece* piece = nullptr;
             for (auto& p : pieces)
                 if (p.cell == cell) piece = &p;
@@ -114,6 +116,26 @@ bool StaticBatcher::Update() {
                 cell->indices.push_back(to);
             }
         }
+    };
+    for (auto* r : MeshRenderer::All()) {
+        if (!CanBatch(*r)) continue;
+        const Mesh& mesh = *r->sharedMesh();
+        Vector3 lo, hi;
+        r->GetWorldBounds(lo, hi);
+        Vector3 centre = (lo + hi) * 0.5f;
+        Cell home(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(centre.x / kCellSize)),
+                  static_cast<int>(std::floor(centre.z / kCellSize)));
+        auto [box, fresh] = reach.try_emplace(home, lo, hi);
+        if (!fresh) box->second = {glm::min(box->second.first, lo), glm::max(box->second.second, hi)};
+        bool coarse = !r->mesh && PrimitiveBuilder::HasCoarse(r->primitive);
+        add(*r, mesh, cells, home, coarse);
+        if (coarse) {
+            add(*r, *PrimitiveBuilder::Build(r->primitive, true), coarseCells, home, true);
+            float& d = detail[home];
+            d = std::max(d, PrimitiveBuilder::CoarseDetail(r->primitive, r->transform().lossyScale()));
+        } else {
+            add(*r, mesh, coarseCells, home, false);
+        }
         batched_.insert(r);
     }
     for (auto& [key, b] : cells) {
@@ -126,6 +148,13 @@ bool StaticBatcher::Update() {
         batch.reachMin = reach[b.home].first;
         batch.reachMax = reach[b.home].second;
         batch.triangles = static_cast<int>(b.indices.size() / 3);
+        if (auto d = detail.find(b.home); d != detail.end()) {
+            // Only cells whose shapes have far versions need a far copy.
+            const Building& c = coarseCells[key];
+            batch.coarse = GpuMeshCache::Upload(c.vertices, c.indices);
+            batch.coarseTriangles = static_cast<int>(c.indices.size() / 3);
+            batch.detail = d->second;
+        }
         batches_.push_back(batch);
     }
     return true;

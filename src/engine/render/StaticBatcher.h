@@ -4,6 +4,8 @@
 // colour in the vertex colours: hundreds of crates and walls become a handful of draws, each
 // still culled by its cell's box. Triangles go to the cell of their centre, so a large mesh
 // (the ground) is split too and its pieces out of view or out of a light's reach cost nothing.
+// Shapes with a far version (PrimitiveBuilder's coarse one) stay whole in their home cell, which
+// keeps a second copy with the far versions for when the camera is far from it.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +21,11 @@ public:
         Vector3 min{0}, max{0};             // around the batch's triangles: frustum and lights
         Vector3 reachMin{0}, reachMax{0};   // around the renderers it holds: the draw distance
         int triangles = 0;
+        // The same cell with far versions of its shapes (coarse.vao 0 when none has one), and the
+        // largest fine detail they lose [m]: drawn instead when that detail is too small to see.
+        GpuMesh coarse;
+        int coarseTriangles = 0;
+        float detail = 0;
     };
     ~StaticBatcher();
     // Rebuilds when a static renderer came, went, moved or changed its material; true if it did.

@@ -191,3 +191,43 @@ TEST_F(RenderData, ScreenshotWithoutAWindowWarns) {
     ScreenCapture::CaptureScreenshot("/tmp/never.png");
     EXPECT_TRUE(log.Contains("no window"));
 }
+
+TEST_F(RenderData, RoundedBoxFarVersionHasOneBevelPerEdgeAndTheSameExtent) {
+    StartEngine({"none"});
+    struct Case {
+        PrimitiveShape shape;
+        float radius;
+        int fine, coarse;   // triangles
+    };
+    const Case cases[] = {
+        {PrimitiveShape::RoundedBox, 0.2f, 588, 108},
+        {PrimitiveShape::RoundedBox, 0.0f, 12, 12},   // no rounding: a plain box either way
+        {PrimitiveShape::Sphere, 0.2f, -1, -1},       // no far version: the same mesh
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        PrimitiveDesc d;
+        d.shape = c.shape;
+        d.size = {2, 1, 1.5f};
+        d.radius = c.radius;
+        auto fine = PrimitiveBuilder::Build(d);
+        auto coarse = PrimitiveBuilder::Build(d, true);
+        if (c.fine > 0) {
+            EXPECT_EQ(fine->triangleCount(), c.fine);
+            EXPECT_EQ(coarse->triangleCount(), c.coarse);
+        } else {
+            EXPECT_EQ(coarse->triangleCount(), fine->triangleCount());
+            EXPECT_FALSE(PrimitiveBuilder::HasCoarse(d));
+            EXPECT_EQ(PrimitiveBuilder::CoarseDetail(d, Vector3(1)), 0.0f);
+        }
+        std::string error;
+        EXPECT_TRUE(coarse->Validate(error)) << error;
+        EXPECT_NEAR(glm::length(coarse->boundsMin - fine->boundsMin), 0, 1e-5f) << "the far version stands where the near one does";
+        EXPECT_NEAR(glm::length(coarse->boundsMax - fine->boundsMax), 0, 1e-5f);
+    }
+    PrimitiveDesc rock;
+    rock.shape = PrimitiveShape::RoundedBox;
+    rock.radius = 0.1f;
+    // What the far version loses grows with the largest scale, whatever its sign.
+    EXPECT_FLOAT_EQ(PrimitiveBuilder::CoarseDetail(rock, Vector3(1, -3, 2)), 0.3f);
+}

@@ -52,3 +52,73 @@ TEST_F(StaticBatcherSplit, LargeGroundIsSplitIntoCellsWithTightBoxes) {
     EXPECT_EQ(triangles, 20 * 20 * 2 + 12) << "every triangle lands in exactly one batch";
     EXPECT_FALSE(batcher.Update()) << "nothing changed, nothing rebuilt";
 }
+
+TEST_F(StaticBatcherSplit, RoundedRocksStayWholeAndKeepAFarCopy) {
+    Start(320, 180);
+    if (IsSkipped()) return;
+    // A rock across the line between two cells, and a plain box with no far version.
+    GameObject* rock = GameObject::Create("Rock");
+    rock->transform().SetPosition(Vector3(StaticBatcher::kCellSize, 0, 5));
+    rock->transform().SetLocalScale(Vector3(2, 2, 2));
+    auto* rr = rock->AddComponent<MeshRenderer>();
+    rr->primitive.shape = PrimitiveShape::RoundedBox;
+    rr->primitive.size = Vector3(3, 1, 1);
+    rr->primitive.radius = 0.15f;
+    rr->isStatic = true;
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform().SetPosition(Vector3(-40, 0, -40));
+    auto* cr = crate->AddComponent<MeshRenderer>();
+    cr->primitive.shape = PrimitiveShape::Box;
+    cr->isStatic = true;
+    engine->Step(1.0f / 60.0f);
+
+    StaticBatcher batcher;
+    ASSERT_TRUE(batcher.Update());
+    ASSERT_EQ(batcher.batches().size(), 2u) << "the rock is not split at the cell line";
+    int withFarCopy = 0;
+    for (const auto& b : batcher.batches()) {
+        if (b.triangles == 588) {
+            ++withFarCopy;
+            EXPECT_NE(b.coarse.vao, 0u);
+            EXPECT_EQ(b.coarseTriangles, 108);
+            EXPECT_FLOAT_EQ(b.detail, 0.3f) << "the corner radius at the rock's scale";
+        } else {
+            EXPECT_EQ(b.triangles, 12);
+            EXPECT_EQ(b.coarse.vao, 0u) << "a cell with nothing to simplify keeps no second copy";
+        }
+    }
+    EXPECT_EQ(withFarCopy, 1);
+}
+
+TEST_F(StaticBatcherSplit, RendererDrawsTheFarVersionOnlyWhenItsCornersAreTooSmallToSee) {
+    Start(320, 180);
+    if (IsSkipped()) return;
+    Camera* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    struct Case {
+        const char* what;
+        bool isStatic;
+        float distance;
+        int triangles;
+    };
+    // 180 pixels high at 60 degrees: a 0.2 m corner spans 3 pixels about 10 m away.
+    const Case cases[] = {
+        {"moving, near", false, 4, 588},
+        {"moving, far", false, 40, 108},
+        {"static, near", true, 4, 588},
+        {"static, far", true, 40, 108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* box = GameObject::Create("Box");
+        box->transform().SetPosition(Vector3(0, 0, c.distance));
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->primitive.shape = PrimitiveShape::RoundedBox;
+        r->primitive.radius = 0.2f;
+        r->isStatic = c.isStatic;
+        engine->Step(1.0f / 60.0f);
+        EXPECT_EQ(render->stats()->triangles, c.triangles);
+        Destroy(box);
+        engine->Step(1.0f / 60.0f);
+    }
+}
