@@ -4,6 +4,7 @@
 
 #include "game/levelflow/FlowFixture.h"
 #include "game/levelflow/GameManager.h"
+#include "game/player/PlayerManager.h"
 
 namespace {
 
@@ -179,6 +180,27 @@ TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) 
     EXPECT_EQ(Gems(), gems + prizeGems);
     EXPECT_EQ(TextOf("HUD/WinPanel/Coins"), std::to_string(2 * prizeCoins));
     EXPECT_EQ(TextOf("HUD/WinPanel/Gems"), std::to_string(2 * prizeGems));
+}
+
+TEST_F(ChaptersScriptsTest, TheWeaponHandsStayThroughTheBannerAndGoWithThePanel) {
+    struct Case { const char* name; bool win; float banner; };
+    for (Case c : {Case{"victory", true, 3.0f}, Case{"defeat", false, 2.5f}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* player = GameObject::Create("HandsHolder");
+        player->AddComponent<PlayerManager>();
+        GameObject* pistol = GameObject::Create("HandsGun", &player->transform());
+        GameObject* knife = GameObject::Create("HandsKnife", &player->transform());
+        PlayerManager::Instance->modelss.Models = {Ref<GameObject>(pistol), Ref<GameObject>(knife)};
+        if (c.win) Win(100);
+        else Steps(1), Flow().GameOver();
+        Run(c.banner - 0.1f);
+        EXPECT_TRUE(pistol->activeSelf()) << "the player still sees the weapon under the banner";
+        Run(0.2f);
+        EXPECT_FALSE(pistol->activeSelf());
+        EXPECT_FALSE(knife->activeSelf()) << "every hands model is hidden, not only the one in use";
+        Destroy(player);
+        Steps(1);
+    }
 }
 
 } // namespace
