@@ -184,6 +184,7 @@ TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) 
 
 TEST_F(ChaptersScriptsTest, TheWeaponHandsStayThroughTheBannerAndGoWithThePanel) {
     struct Case { const char* name; bool win; float banner; };
+    StartFlow(1, 1, 3);
     for (Case c : {Case{"victory", true, 3.0f}, Case{"defeat", false, 2.5f}}) {
         SCOPED_TRACE(c.name);
         GameObject* player = GameObject::Create("HandsHolder");
