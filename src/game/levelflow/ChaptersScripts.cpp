@@ -32,6 +32,11 @@ void Sfx(const char* name) {
 void StopFiring() {
     if (PlayerManager::Instance) PlayerManager::Instance->ShootNow = false;
 }
+// A result panel ends the level: the weapon hands would only show through its dim cover.
+void HideHands() {
+    if (!PlayerManager::Instance) return;
+    for (const Ref<GameObject>& hands : PlayerManager::Instance->modelss.Models) Show(hands, false);
+}
 // Every prize goes through the wallet so the balance labels follow.
 void Credit(int coins, int gems) {
     CurrencyManager* wallet = CurrencyManager::instance.Get();
@@ -104,7 +109,10 @@ Routine ChaptersScripts::WinRoutine() {
 
     Sfx("Win");
     StopFiring();
+    HideHands();
     Show(ui->GameControllPanel, false);
+    // The banner has had its moment; left up, it shows as a band through the panel's dim cover.
+    Show(ui->GameWinBarPanel, false);
     Show(ui->GameWinPanel, true);
     const int level = CareerModeManager::currentLevel();
     const int chapter = CareerModeManager::currentChapter();
@@ -163,7 +171,9 @@ Routine ChaptersScripts::DefeatRoutine() {
     ui = Hud();
     if (!ui) co_return;
 
+    HideHands();
     Show(ui->GameControllPanel, false);
+    Show(ui->GameOverBarPanel, false);
     Sfx("Lose");
     switch (MainMenuController::currentModeSelect()) {
     case 1:

@@ -4,6 +4,7 @@
 
 #include "game/levelflow/FlowFixture.h"
 #include "game/levelflow/GameManager.h"
+#include "game/player/PlayerManager.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST_F(ChaptersScriptsTest, ACareerVictoryShowsTheBannerThenThePanelCreditsThePr
     EXPECT_FALSE(Obj("HUD/WinPanel").activeSelf()) << "the banner stays 3 seconds";
     Run(0.2f);
     EXPECT_TRUE(Obj("HUD/WinPanel").activeSelf());
+    EXPECT_FALSE(Obj("HUD/WinBar").activeSelf()) << "the banner would show as a band through the panel's dim";
     EXPECT_FALSE(Obj("HUD/Controls").activeSelf());
     EXPECT_EQ(TextOf("HUD/WinPanel/Level"), "3");
     EXPECT_GE(Flow().WinTotalCoins, 500);
@@ -140,6 +142,7 @@ TEST_F(ChaptersScriptsTest, TheFreeModeDefeatShowsTheKillCountAndItsPrize) {
     EXPECT_FALSE(Obj("HUD/LosePanel").activeSelf()) << "the banner stays 2.5 seconds";
     Run(0.2f);
     EXPECT_TRUE(Obj("HUD/LosePanel").activeSelf());
+    EXPECT_FALSE(Obj("HUD/LoseBar").activeSelf()) << "the banner would show as a band through the panel's dim";
     EXPECT_TRUE(Obj("HUD/LosePanel/KillBox").activeSelf());
     EXPECT_EQ(TextOf("HUD/LosePanel/KillBox/Kills"), "17");
     EXPECT_GE(Flow().WinTotalCoins, 1000);
@@ -177,6 +180,28 @@ TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) 
     EXPECT_EQ(Gems(), gems + prizeGems);
     EXPECT_EQ(TextOf("HUD/WinPanel/Coins"), std::to_string(2 * prizeCoins));
     EXPECT_EQ(TextOf("HUD/WinPanel/Gems"), std::to_string(2 * prizeGems));
+}
+
+TEST_F(ChaptersScriptsTest, TheWeaponHandsStayThroughTheBannerAndGoWithThePanel) {
+    struct Case { const char* name; bool win; float banner; };
+    StartFlow(1, 1, 3);
+    for (Case c : {Case{"victory", true, 3.0f}, Case{"defeat", false, 2.5f}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* player = GameObject::Create("HandsHolder");
+        player->AddComponent<PlayerManager>();
+        GameObject* pistol = GameObject::Create("HandsGun", &player->transform());
+        GameObject* knife = GameObject::Create("HandsKnife", &player->transform());
+        PlayerManager::Instance->modelss.Models = {Ref<GameObject>(pistol), Ref<GameObject>(knife)};
+        if (c.win) Win(100);
+        else Steps(1), Flow().GameOver();
+        Run(c.banner - 0.1f);
+        EXPECT_TRUE(pistol->activeSelf()) << "the player still sees the weapon under the banner";
+        Run(0.2f);
+        EXPECT_FALSE(pistol->activeSelf());
+        EXPECT_FALSE(knife->activeSelf()) << "every hands model is hidden, not only the one in use";
+        Destroy(player);
+        Steps(1);
+    }
 }
 
 } // namespace
