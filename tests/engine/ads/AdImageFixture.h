@@ -16,15 +16,7 @@
 #include "engine/ui/UIService.h"
 #include "platform/Render.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps a few small allocations of its own past the end of the process; not ours to find.
-#define GS_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
-#define GS_DRIVER_ALLOCATIONS_END() __lsan_enable()
-#else
-#define GS_DRIVER_ALLOCATIONS_BEGIN()
-#define GS_DRIVER_ALLOCATIONS_END()
-#endif
+#include "support/DriverAllocations.h"
 
 constexpr int kAdImageW = 640, kAdImageH = 360;
 

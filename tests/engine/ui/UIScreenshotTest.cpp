@@ -9,16 +9,7 @@
 #include "UITestSupport.h"
 #include "engine/render/WindowService.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps a few small allocations of its own past the end of the process; they are not
-// ours to find, so what the GL driver allocates during these tests is not leak-checked.
-#define GS_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
-#define GS_DRIVER_ALLOCATIONS_END() __lsan_enable()
-#else
-#define GS_DRIVER_ALLOCATIONS_BEGIN()
-#define GS_DRIVER_ALLOCATIONS_END()
-#endif
+#include "support/DriverAllocations.h"
 
 namespace {
 struct Frame {
