@@ -297,6 +297,7 @@ int RunGame(int argc, char** argv) {
     run.result = result ? &*result : nullptr;
     run.bot = levelRun.bot.enabled ? &levelRun.StartBot(engine) : nullptr;
     run.replayFile = levelRun.replayFile;
+    run.playOnAfterResult = !settings.headless && !run.bot && !run.replayer;
     settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
     run.Finish();   // the headless loop has already
     replayer.reset();   // before the engine's services go

@@ -20,6 +20,7 @@ float LevelRun::BeginFrame(float live) {
 }
 
 bool LevelRun::EndFrame() {
+    if (reported_ && playOnAfterResult) reported_ = false;   // watch for the next level's end
     if (reported_) {
         // Told to press a result panel button, the bot does so once the panel settled; the
         // button's scene load is asked for in the frame that handles the tap and happens at
@@ -41,6 +42,7 @@ bool LevelRun::EndFrame() {
                   << (replayer->recording().result.empty() ? "no result" : replayer->recording().result) << ")\n";
         reported_ = true;
         reportedAt_ = Time::unscaledTime;
+        if (playOnAfterResult) return false;
         return EndFrame();
     }
     if (replayer && replayer->AtEnd() && !replayer->recording().result.empty()) {

@@ -24,6 +24,10 @@ public:
     std::ostream* out = nullptr;         // the result line goes here (standard output when null)
     std::ostream* err = nullptr;         // messages (standard error when null)
     int exitCode = 0;
+    // A player at the window plays on after the result line: the result panel's buttons (next
+    // level, restart, home) decide what comes, and a later level's result gets its own line.
+    // Headless runs, the bot and replays stop at the result.
+    bool playOnAfterResult = false;
 
     // Before a frame, given the frame's live length [s]: the bot moves its fingers; returns the
     // length to step (the recorded one when replaying).

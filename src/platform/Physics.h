@@ -335,11 +335,7 @@ public:
     // `contacts` (at most contacts.size()); returns how many were written.
     static int ParticleContacts(std::span<const ParticleMove> moves, float radius, int layerMask,
                                 std::span<ParticleContact> contacts);
-    // The same, then OnParticleCollision(hit object) on `system`'s components and
-    // OnParticleCollision(system) on each hit object's, once per hit object per call, in the order of
-    // first contact. A particle system calls this once per step with its particles' moves.
-    static int SendParticleCollisions(GameObject& system, std::span<const ParticleMove> moves, float radius,
-                                      int layerMask, std::span<ParticleContact> contacts);
+    // (OnParticleCollision is sent by ParticleSystem itself, once per particle that hits.)
 
     // The collision matrix (content/data/layers.json, "collisions"); changes apply at the next step.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

@@ -283,7 +283,8 @@ public:
 };
 
 // Emits camera-facing soft quads: start values, colour and size over life, gravity, bursts and
-// a steady rate, optional collisions (which call OnParticleCollision on both objects).
+// a steady rate, optional collisions (which call OnParticleCollision on both objects, once for
+// every particle that hits: five particles on the player in one step are five hits).
 class ParticleSystem : public Behaviour {
 public:
     float duration = 1;                  // one emission cycle [s, > 0]
@@ -345,6 +346,7 @@ public:
 private:
     void EmitOne();
     void Reserve();
+    void SendCollisionMessages(GameObject& other);
     std::vector<Particle> pool_;
     size_t alive_ = 0;
     bool playing_ = false, emitting_ = false;

@@ -34,6 +34,14 @@ void CallCollision(GameObject& receiver, Collision& collision, bool enter) {
         else c->OnCollisionExit(collision);
     }
 }
+
+// Who the receiver touched: the collider, its body and object, and the transform that moves it.
+void SetCollisionOther(PhysicsWorld& world, Collider& other, Collision& c) {
+    c.collider = &other;
+    c.rigidbody = world.AttachedBody(other);
+    c.gameObject = &other.gameObject();
+    c.transform = c.rigidbody ? &c.rigidbody->transform() : &other.transform();
+}
 } // namespace
 
 bool ContactTracker::KeyLess(const PairKey& x, const PairKey& y) {
@@ -136,10 +144,7 @@ void ContactTracker::Send(PhysicsWorld& world, Collider& self, Collider& other, 
     if (kind == Kind::Exit) {
         // A fresh record: an Exit can arrive from inside another contact call.
         Collision c;
-        c.collider = &other;
-        c.rigidbody = world.AttachedBody(other);
-        c.gameObject = &other.gameObject();
-        c.transform = c.rigidbody ? &c.rigidbody->transform() : &other.transform();
+        SetCollisionOther(world, other, c);
         CallCollision(own, c, false);
         if (bodyObject && otherRef) CallCollision(*bodyObject, c, false);
         return;
@@ -154,10 +159,7 @@ void ContactTracker::Send(PhysicsWorld& world, Collider& self, Collider& other, 
 
 void ContactTracker::FillCollision(PhysicsWorld& world, Collider& self, Collider& other, const Event* e, bool selfIsA) {
     Collision& c = collision_;
-    c.collider = &other;
-    c.rigidbody = world.AttachedBody(other);
-    c.gameObject = &other.gameObject();
-    c.transform = c.rigidbody ? &c.rigidbody->transform() : &other.transform();
+    SetCollisionOther(world, other, c);
     c.contacts.clear();
     c.impulse = Vector3(0);
     c.relativeVelocity = Vector3(0);

@@ -36,6 +36,24 @@ bool CastEnd(const Vector3& origin, const Vector3& direction, float maxDistance,
     end = origin + direction / len * std::min(maxDistance, kMaxQueryDistance);
     return true;
 }
+
+// Every hit of a cast, nearest first: `cast(world, end, buffer)` writes up to buffer.size() of them
+// and returns how many there are; a full buffer may have cut some off, so it grows and casts again.
+template <class Cast>
+std::vector<RaycastHit> QueryCastAll(const Vector3& origin, const Vector3& direction, float maxDistance, Cast cast) {
+    std::vector<RaycastHit> out(64);
+    for (;;) {
+        Vector3 end;
+        PhysicsWorld* w = World();
+        if (!w || !CastEnd(origin, direction, maxDistance, end)) return {};
+        int n = cast(*w, end, std::span<RaycastHit>(out));
+        if (n < static_cast<int>(out.size())) {
+            out.resize(static_cast<size_t>(n));
+            return out;
+        }
+        out.resize(out.size() * 4);
+    }
+}
 } // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
@@ -62,18 +80,9 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             int layerMask, QueryTriggerInteraction q) {
-    std::vector<RaycastHit> out(64);
-    for (;;) {
-        Vector3 end;
-        PhysicsWorld* w = World();
-        if (!w || !CastEnd(origin, direction, maxDistance, end)) return {};
-        int n = w->RayHits(origin, end, Filter(layerMask, q), out, true);
-        if (n < static_cast<int>(out.size())) {
-            out.resize(static_cast<size_t>(n));
-            return out;
-        }
-        out.resize(out.size() * 4);
-    }
+    return QueryCastAll(origin, direction, maxDistance, [&](PhysicsWorld& w, const Vector3& end, std::span<RaycastHit> out) {
+        return w.RayHits(origin, end, Filter(layerMask, q), out, true);
+    });
 }
 
 int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
@@ -94,18 +103,9 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int layerMask, QueryTriggerInteraction q) {
-    std::vector<RaycastHit> out(64);
-    for (;;) {
-        Vector3 end;
-        PhysicsWorld* w = World();
-        if (!w || !CastEnd(origin, direction, maxDistance, end)) return {};
-        int n = w->SphereHits(origin, end, radius, Filter(layerMask, q), out, true);
-        if (n < static_cast<int>(out.size())) {
-            out.resize(static_cast<size_t>(n));
-            return out;
-        }
-        out.resize(out.size() * 4);
-    }
+    return QueryCastAll(origin, direction, maxDistance, [&](PhysicsWorld& w, const Vector3& end, std::span<RaycastHit> out) {
+        return w.SphereHits(origin, end, radius, Filter(layerMask, q), out, true);
+    });
 }
 
 int Physics::SphereCastNonAlloc(const Vector3& origin, float radius, const Vector3& direction,
@@ -163,34 +163,6 @@ int Physics::ParticleContacts(std::span<const ParticleMove> moves, float radius,
         c.collider = hit.collider;
     }
     return static_cast<int>(n);
-}
-
-int Physics::SendParticleCollisions(GameObject& system, std::span<const ParticleMove> moves, float radius, int layerMask,
-                                    std::span<ParticleContact> contacts) {
-    int n = ParticleContacts(moves, radius, layerMask, contacts);
-    // Each hit object once, in the order of first contact; by handle, since a hook may destroy
-    // things. The list is kept between calls: particle systems call this every step.
-    static std::vector<Ref<GameObject>> hitObjects;
-    hitObjects.clear();
-    for (int i = 0; i < n; ++i) {
-        Ref<GameObject> r(contacts[static_cast<size_t>(i)].collider->gameObject());
-        if (std::find(hitObjects.begin(), hitObjects.end(), r) == hitObjects.end()) hitObjects.push_back(r);
-    }
-    Ref<GameObject> self(system);
-    auto call = [](GameObject& receiver, GameObject& other) {
-        if (!receiver.activeInHierarchy()) return;
-        auto& list = receiver.components();
-        for (size_t k = 0; k < list.size(); ++k)
-            if (!list[k]->IsDestroyed()) list[k]->OnParticleCollision(other);
-    };
-    for (auto& r : hitObjects) {
-        GameObject* other = r.Get();
-        GameObject* sys = self.Get();
-        if (!other || !sys) continue;
-        call(*sys, *other);
-        if ((other = r.Get()) && (sys = self.Get())) call(*other, *sys);
-    }
-    return n;
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

@@ -46,6 +46,29 @@ bool SamePose(const btTransform& a, const btTransform& b) {
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
     return std::abs(std::abs(qa.dot(qb)) - 1.0f) < eps;
 }
+
+// A pose that only places: Bullet's single-object ray tests take the ray's ends as transforms.
+btTransform RayEndPose(const btVector3& p) { return btTransform(btQuaternion::getIdentity(), p); }
+
+// Collider and body slots are reused through a free list, so the indices Bullet carries as user
+// indices stay small; a reused slot always starts empty.
+template <class Slot>
+int ClaimPhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free) {
+    if (free.empty()) {
+        slots.push_back(std::make_unique<Slot>());
+        return static_cast<int>(slots.size()) - 1;
+    }
+    int slot = free.back();
+    free.pop_back();
+    slots[static_cast<size_t>(slot)] = std::make_unique<Slot>();
+    return slot;
+}
+
+template <class Slot>
+void ReleasePhysicsSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& free, int slot) {
+    slots[static_cast<size_t>(slot)].reset();
+    free.push_back(slot);
+}
 } // namespace
 
 struct PhysicsWorld::OverlapFilter : btOverlapFilterCallback {
@@ -194,8 +217,13 @@ Vector3 PhysicsWorld::PointVelocity(const Rigidbody* rb, const Vector3& at) cons
 }
 
 btRigidBody* PhysicsWorld::BodyOf(int slot) const {
-    if (slot < 0 || slot >= static_cast<int>(bodies_.size()) || !bodies_[static_cast<size_t>(slot)]) return nullptr;
-    return bodies_[static_cast<size_t>(slot)]->body.get();
+    const BodySlot* b = BodyAt(slot);
+    return b ? b->body.get() : nullptr;
+}
+
+PhysicsWorld::BodySlot* PhysicsWorld::BodyAt(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(bodies_.size())) return nullptr;
+    return bodies_[static_cast<size_t>(slot)].get();
 }
 
 void PhysicsWorld::ColliderBounds(const Collider& c, Vector3& min, Vector3& max) const {
@@ -229,27 +257,12 @@ int PhysicsWorld::FindBodyFor(const Collider& c) const {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.slot_ >= 0) return;
-    int slot;
-    if (!freeColliders_.empty()) {
-        slot = freeColliders_.back();
-        freeColliders_.pop_back();
-        colliders_[static_cast<size_t>(slot)] = std::make_unique<ColliderSlot>();
-    } else {
-        slot = static_cast<int>(colliders_.size());
-        colliders_.push_back(std::make_unique<ColliderSlot>());
-    }
+    int slot = ClaimPhysicsSlot(colliders_, freeColliders_);
     ColliderSlot& s = *colliders_[static_cast<size_t>(slot)];
     s.collider = &c;
     c.slot_ = slot;
     s.concave = dynamic_cast<MeshCollider*>(&c) || dynamic_cast<TerrainCollider*>(&c);
-    s.trigger = c.isTrigger;
-    s.layer = std::clamp(c.gameObject().layer, 0, 31);
-    s.key = c.shapeKey();
-    s.scale = c.transform().lossyScale();
-    s.version = c.transform().version();
-    BuildCollider(s, slot);
-    s.body = s.concave ? -1 : FindBodyFor(c);
-    LinkCollider(slot, false);
+    BuildAndLink(slot);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -260,8 +273,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.slot_ != slot) return;   // a hook removed it already
     UnlinkCollider(slot, false);
     c.slot_ = -1;
-    colliders_[static_cast<size_t>(slot)].reset();
-    freeColliders_.push_back(slot);
+    ReleasePhysicsSlot(colliders_, freeColliders_, slot);
 }
 
 void PhysicsWorld::BuildCollider(ColliderSlot& s, int slot) {
@@ -399,6 +411,10 @@ void PhysicsWorld::UnlinkCollider(int slot, bool deferCompound) {
 
 void PhysicsWorld::Relink(int slot) {
     UnlinkCollider(slot, false);
+    BuildAndLink(slot);
+}
+
+void PhysicsWorld::BuildAndLink(int slot) {
     ColliderSlot& s = *colliders_[static_cast<size_t>(slot)];
     Collider& c = *s.collider;
     s.trigger = c.isTrigger;
@@ -525,32 +541,34 @@ void PhysicsWorld::ApplyBodyParams(BodySlot& b, bool force) {
     if (!force && wasKinematic != rb.isKinematic && b.inWorld) {
         ReaddBody(b);
         // Triggers riding on it changed kind too.
-        int slot = rb.slot_;
-        for (size_t i = 0; i < colliders_.size(); ++i)
-            if (colliders_[i] && colliders_[i]->body == slot && colliders_[i]->object) {
-                UnlinkCollider(static_cast<int>(i), false);
-                LinkCollider(static_cast<int>(i), false);
-            }
+        for (int s : OwnObjectsOnBody(rb.slot_)) {
+            UnlinkCollider(s, false);
+            LinkCollider(s, false);
+        }
     }
+}
+
+std::vector<int> PhysicsWorld::OwnObjectsOnBody(int bodySlot) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i] && colliders_[i]->body == bodySlot && colliders_[i]->object) out.push_back(static_cast<int>(i));
+    return out;
 }
 
 void PhysicsWorld::ReaddBody(BodySlot& b) {
     world_->removeRigidBody(b.body.get());
+    EnterWorld(b);
+}
+
+void PhysicsWorld::EnterWorld(BodySlot& b) {
     world_->addRigidBody(b.body.get());
+    // Whatever gravity Bullet hands a body it adds, one without gravity keeps none.
     if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.slot_ >= 0) return;
-    int slot;
-    if (!freeBodies_.empty()) {
-        slot = freeBodies_.back();
-        freeBodies_.pop_back();
-        bodies_[static_cast<size_t>(slot)] = std::make_unique<BodySlot>();
-    } else {
-        slot = static_cast<int>(bodies_.size());
-        bodies_.push_back(std::make_unique<BodySlot>());
-    }
+    int slot = ClaimPhysicsSlot(bodies_, freeBodies_);
     BodySlot& b = *bodies_[static_cast<size_t>(slot)];
     b.rb = &rb;
     b.compound = std::make_unique<btCompoundShape>(true, 2);
@@ -578,8 +596,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     }
     ApplyBodyParams(b, true);
     RebuildCompound(b);   // also sets mass and inertia
-    world_->addRigidBody(b.body.get());
-    if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
+    EnterWorld(b);
     b.inWorld = true;
 }
 
@@ -592,24 +609,28 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     std::vector<int> moved = b.children;
     for (int s : moved) colliders_[static_cast<size_t>(s)]->childIndex = -1;
     b.children.clear();
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i] && colliders_[i]->body == slot && colliders_[i]->object) {
-            UnlinkCollider(static_cast<int>(i), false);
-            moved.push_back(static_cast<int>(i));
-        }
+    for (int s : OwnObjectsOnBody(slot)) {
+        UnlinkCollider(s, false);
+        moved.push_back(s);
+    }
     rb.slot_ = -1;
     for (int s : moved) {
         ColliderSlot& cs = *colliders_[static_cast<size_t>(s)];
         cs.body = FindBodyFor(*cs.collider);
         LinkCollider(s, false);
     }
-    bodies_[static_cast<size_t>(slot)].reset();
-    freeBodies_.push_back(slot);
+    ReleasePhysicsSlot(bodies_, freeBodies_, slot);
+}
+
+PhysicsWorld::BodySlot* PhysicsWorld::PushableBody(int slot) const {
+    BodySlot* b = BodyAt(slot);
+    // Forces move only what the solver moves: not a kinematic body, nor one turning kinematic.
+    return b && !b->isKinematic && !b->rb->isKinematic ? b : nullptr;
 }
 
 void PhysicsWorld::AddBodyForce(int slot, const Vector3& f, ForceMode mode) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
-    if (!b || b->isKinematic || b->rb->isKinematic) return;
+    BodySlot* b = PushableBody(slot);
+    if (!b) return;
     btRigidBody& body = *b->body;
     switch (mode) {
         case ForceMode::Force: body.applyCentralForce(ToBt(f)); break;
@@ -621,8 +642,8 @@ void PhysicsWorld::AddBodyForce(int slot, const Vector3& f, ForceMode mode) {
 }
 
 void PhysicsWorld::AddBodyTorque(int slot, const Vector3& t, ForceMode mode) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
-    if (!b || b->isKinematic || b->rb->isKinematic) return;
+    BodySlot* b = PushableBody(slot);
+    if (!b) return;
     btRigidBody& body = *b->body;
     switch (mode) {
         case ForceMode::Force: body.applyTorque(ToBt(t)); break;
@@ -634,21 +655,21 @@ void PhysicsWorld::AddBodyTorque(int slot, const Vector3& t, ForceMode mode) {
 }
 
 void PhysicsWorld::SetBodyVelocity(int slot, const Vector3& v) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setLinearVelocity(ToBt(v));
     if (v != Vector3(0)) b->body->activate(true);
 }
 
 void PhysicsWorld::SetBodyAngularVelocity(int slot, const Vector3& w) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setAngularVelocity(ToBt(w) * b->body->getAngularFactor());
     if (w != Vector3(0)) b->body->activate(true);
 }
 
 void PhysicsWorld::SleepBody(int slot) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b || b->isKinematic) return;
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
@@ -658,7 +679,7 @@ void PhysicsWorld::SleepBody(int slot) {
 }
 
 void PhysicsWorld::MoveBody(int slot, const Vector3* position, const Quaternion* rotation) {
-    BodySlot* b = slot >= 0 ? bodies_[static_cast<size_t>(slot)].get() : nullptr;
+    BodySlot* b = BodyAt(slot);
     if (!b) return;
     if (position) {
         b->hasMovePosition = true;
@@ -886,17 +907,9 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
         QueryFilter f;
         bool all;
         Hit best{nullptr, 1.0f, {}, {}, -1};
-        void Offer(const Hit& h) {
-            if (!all) {
-                if (!best.collider || h.fraction < best.fraction) best = h;
-                return;
-            }
-            for (auto& e : w->hitScratch_)
-                if (e.collider == h.collider) {
-                    if (h.fraction < e.fraction) e = h;
-                    return;
-                }
-            w->hitScratch_.push_back(h);
+        void Offer(Hit h) {
+            h.point = ToVec(from) + (ToVec(to) - ToVec(from)) * h.fraction;
+            w->OfferHit(h, all, best);
         }
         float Reach() const { return all || !best.collider ? length : best.fraction * length; }
         void TestConvex(const btCollisionShape& shape, const btTransform& at, Collider* c, const btCollisionObject* o, int part) {
@@ -912,12 +925,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
             struct One : btCollisionWorld::ClosestRayResultCallback {
                 using ClosestRayResultCallback::ClosestRayResultCallback;
             } one(from, to);
-            btTransform a, b;
-            a.setIdentity();
-            b.setIdentity();
-            a.setOrigin(from);
-            b.setOrigin(to);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), &shape, at, one);
+            btCollisionWorld::rayTestSingle(RayEndPose(from), RayEndPose(to), const_cast<btCollisionObject*>(o), &shape, at, one);
             if (one.hasHit()) Offer({c, one.m_closestHitFraction, ToVec(one.m_hitNormalWorld.normalized()), {}, part});
         }
         bool process(const btBroadphaseProxy* proxy) override {
@@ -953,12 +961,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
             } tris;
             tris.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
             tris.m_closestHitFraction = Reach() / length;
-            btTransform a, b;
-            a.setIdentity();
-            b.setIdentity();
-            a.setOrigin(from);
-            b.setOrigin(to);
-            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), shape, at, tris);
+            btCollisionWorld::rayTestSingle(RayEndPose(from), RayEndPose(to), const_cast<btCollisionObject*>(o), shape, at, tris);
             if (tris.hasHit()) Offer({c, tris.m_closestHitFraction, ToVec(tris.normal.normalized()), {}, tris.triangle});
             return true;
         }
@@ -972,9 +975,26 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
     walk.all = all;
     AimRay(walk, walk.from, walk.to);
     broadphase_->rayTest(walk.from, walk.to, walk);
+    return WriteHits(walk.best, all, length, out);
+}
+
+void PhysicsWorld::OfferHit(const Hit& h, bool all, Hit& best) {
     if (!all) {
-        if (!walk.best.collider || out.empty()) return 0;
-        hitScratch_.push_back(walk.best);
+        if (!best.collider || h.fraction < best.fraction) best = h;
+        return;
+    }
+    for (auto& e : hitScratch_)
+        if (e.collider == h.collider) {
+            if (h.fraction < e.fraction) e = h;
+            return;
+        }
+    hitScratch_.push_back(h);
+}
+
+int PhysicsWorld::WriteHits(const Hit& best, bool all, float length, std::span<RaycastHit> out) {
+    if (!all) {
+        if (!best.collider || out.empty()) return 0;
+        hitScratch_.push_back(best);
     }
     std::sort(hitScratch_.begin(), hitScratch_.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
     int n = static_cast<int>(std::min(out.size(), hitScratch_.size()));
@@ -983,7 +1003,7 @@ int PhysicsWorld::RayHits(const Vector3& from, const Vector3& to, const QueryFil
         RaycastHit& r = out[static_cast<size_t>(i)];
         r.collider = h.collider;
         r.distance = h.fraction * length;
-        r.point = from + (to - from) * h.fraction;
+        r.point = h.point;
         r.normal = h.normal;
         r.triangleIndex = h.triangle;
     }
@@ -1007,18 +1027,7 @@ int PhysicsWorld::SphereHits(const Vector3& from, const Vector3& to, float radiu
         bool all;
         float radius;
         Hit best{nullptr, 1.0f, {}, {}, -1};
-        void Offer(const Hit& h) {
-            if (!all) {
-                if (h.fraction < best.fraction || !best.collider) best = h;
-                return;
-            }
-            for (auto& e : w->hitScratch_)
-                if (e.collider == h.collider) {
-                    if (h.fraction < e.fraction) e = h;
-                    return;
-                }
-            w->hitScratch_.push_back(h);
-        }
+        void Offer(const Hit& h) { w->OfferHit(h, all, best); }
         void CastConvex(const btConvexShape* shape, const btTransform& at, Collider* c) {
             // Against round shapes a sphere sweep is a ray against the shape grown by the radius.
             int type = shape->getShapeType();
@@ -1100,23 +1109,7 @@ int PhysicsWorld::SphereHits(const Vector3& from, const Vector3& to, float radiu
     AimRay(sweep, fromT.getOrigin(), toT.getOrigin());
     btVector3 r(radius, radius, radius);
     broadphase_->rayTest(fromT.getOrigin(), toT.getOrigin(), sweep, -r, r);
-    if (!all) {
-        if (!sweep.best.collider || out.empty()) return 0;
-        hitScratch_.push_back(sweep.best);
-    }
-    std::sort(hitScratch_.begin(), hitScratch_.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
-    float length = glm::length(to - from);
-    int n = static_cast<int>(std::min(out.size(), hitScratch_.size()));
-    for (int i = 0; i < n; ++i) {
-        const Hit& h = hitScratch_[static_cast<size_t>(i)];
-        RaycastHit& hit = out[static_cast<size_t>(i)];
-        hit.collider = h.collider;
-        hit.distance = h.fraction * length;
-        hit.point = h.point;
-        hit.normal = h.normal;
-        hit.triangleIndex = h.triangle;
-    }
-    return n;
+    return WriteHits(sweep.best, all, glm::length(to - from), out);
 }
 
 int PhysicsWorld::Overlaps(const Vector3& center, float radius, const QueryFilter& f, std::span<Collider*> out,

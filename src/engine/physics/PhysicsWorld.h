@@ -130,14 +130,24 @@ private:
         Vector3 point;
         int triangle;
     };
+    // Query results: the nearest hit (into `best`) or, for `all`, the nearest on each collider
+    // (gathered in hitScratch_); then written out nearest first.
+    void OfferHit(const Hit& h, bool all, Hit& best);
+    int WriteHits(const Hit& best, bool all, float length, std::span<RaycastHit> out);
     void BuildCollider(ColliderSlot& s, int slot);
     void LinkCollider(int slot, bool deferCompound);     // into Bullet: its own object, or its body's compound
     void UnlinkCollider(int slot, bool deferCompound);
     void Relink(int slot);                               // after a change of kind, layer or shape
+    void BuildAndLink(int slot);                         // reads the collider's fields, builds, links
     void RebuildCompound(BodySlot& b);
     btVector3 InertiaOf(const BodySlot& b, float mass) const;
     void ApplyBodyParams(BodySlot& b, bool force);
     void ReaddBody(BodySlot& b);
+    BodySlot* BodyAt(int slot) const;          // null for -1 or a released slot
+    BodySlot* PushableBody(int slot) const;    // the same, and null while it is or turns kinematic
+    void EnterWorld(BodySlot& b);
+    // Colliders with their own Bullet object (triggers) that move with the body in `bodySlot`.
+    std::vector<int> OwnObjectsOnBody(int bodySlot) const;
     void SyncBodies(bool stepping);
     void SyncColliders();
     void WriteBack();

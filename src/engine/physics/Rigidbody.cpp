@@ -4,6 +4,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
+// The body Bullet simulates for it; null while it has none or the physics service is not running.
+btRigidBody* BulletBodyOf(const Rigidbody& rb) {
+    auto* w = PhysicsWorld::Instance();
+    return w ? w->LiveBody(&rb) : nullptr;
+}
+
 void WarnNoWorld(const Component& c) {
     static bool warned = false;
     if (warned) return;
@@ -23,8 +29,7 @@ void Rigidbody::OnDisable() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    auto* w = PhysicsWorld::Instance();
-    btRigidBody* b = w ? w->BodyOf(slot_) : nullptr;
+    btRigidBody* b = BulletBodyOf(*this);
     return b ? ToVec(b->getLinearVelocity()) : Vector3(0);
 }
 
@@ -33,8 +38,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    auto* w = PhysicsWorld::Instance();
-    btRigidBody* b = w ? w->BodyOf(slot_) : nullptr;
+    btRigidBody* b = BulletBodyOf(*this);
     return b ? ToVec(b->getAngularVelocity()) : Vector3(0);
 }
 
@@ -43,14 +47,12 @@ void Rigidbody::SetAngularVelocity(const Vector3& v) {
 }
 
 Vector3 Rigidbody::position() const {
-    auto* w = PhysicsWorld::Instance();
-    btRigidBody* b = w ? w->BodyOf(slot_) : nullptr;
+    btRigidBody* b = BulletBodyOf(*this);
     return b ? ToVec(b->getWorldTransform().getOrigin()) : transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
-    auto* w = PhysicsWorld::Instance();
-    btRigidBody* b = w ? w->BodyOf(slot_) : nullptr;
+    btRigidBody* b = BulletBodyOf(*this);
     return b ? ToQuat(b->getWorldTransform().getRotation()) : transform().rotation();
 }
 
@@ -89,13 +91,11 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    auto* w = PhysicsWorld::Instance();
-    if (btRigidBody* b = w ? w->BodyOf(slot_) : nullptr; b && !isKinematic) b->activate(true);
+    if (btRigidBody* b = BulletBodyOf(*this); b && !isKinematic) b->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
-    auto* w = PhysicsWorld::Instance();
-    btRigidBody* b = w ? w->BodyOf(slot_) : nullptr;
+    btRigidBody* b = BulletBodyOf(*this);
     return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 

@@ -146,6 +146,21 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime); }
 
+// Every particle that hits is its own message, so damage dealt per message scales with how much
+// of a spray lands. The object hit hears first, then this one; enabled components only.
+void ParticleSystem::SendCollisionMessages(GameObject& other) {
+    GameObject& self = gameObject();
+    auto tell = [](GameObject& receiver, GameObject& from) {
+        auto& list = receiver.components();
+        for (size_t k = 0; k < list.size(); ++k) {   // a hook may add components
+            Component* c = list[k].get();
+            if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleCollision(from);
+        }
+    };
+    tell(other, self);
+    if (&other != &self) tell(self, other);
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
     Reserve();   // a changed maxParticles takes effect (allocates only then)
@@ -201,15 +216,7 @@ void ParticleSystem::Simulate(float dt) {
             p.position = local ? transform().InverseTransformPoint(at) : at;
             p.velocity = local ? glm::inverse(transform().rotation()) * vWorld : vWorld;
             p.age += p.lifetime * std::clamp(lifetimeLoss, 0.0f, 1.0f);
-            if (sendCollisionMessages && hit.object) {
-                GameObject& self = gameObject();
-                GameObject& other = *hit.object;
-                for (auto& c : other.components())
-                    if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleCollision(self);
-                if (&other != &self)
-                    for (auto& c : self.components())
-                        if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleCollision(other);
-            }
+            if (sendCollisionMessages && hit.object) SendCollisionMessages(*hit.object);
         } else {
             p.position = next;
         }

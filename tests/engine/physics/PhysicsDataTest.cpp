@@ -106,12 +106,7 @@ TEST(PhysicsData, ScenesDescribeBodiesAndCollidersByField) {
     EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 1, 1 << 12).size(), 1u);
 }
 
-struct Sprayed : Behaviour {
-    std::vector<std::string> heard;
-    void OnParticleCollision(GameObject& other) override { heard.push_back(other.name); }
-};
-
-TEST(PhysicsData, ParticlesMeetSolidsAndBothSidesHearOfItOncePerCall) {
+TEST(PhysicsData, ParticleContactsMeetSolidsOfTheMaskAndPassTriggers) {
     EngineSettings s;
     s.services = {"physics"};
     Engine engine(s);
@@ -129,9 +124,6 @@ TEST(PhysicsData, ParticlesMeetSolidsAndBothSidesHearOfItOncePerCall) {
     auto* wall = make("Wall", {0, 0, 5}, false, 0);
     make("Mist", {3, 0, 5}, true, 0);
     make("Glass", {-3, 0, 5}, false, 12);
-    auto* flames = GameObject::Create("Flames");
-    auto* system = flames->AddComponent<Sprayed>();
-    auto* wallEar = wall->AddComponent<Sprayed>();
     std::vector<ParticleMove> moves = {
         {{0, 0, 0}, {0, 0, 10}},     // into the wall's face at z = 4
         {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 3}},   // stops short
@@ -151,14 +143,11 @@ TEST(PhysicsData, ParticlesMeetSolidsAndBothSidesHearOfItOncePerCall) {
     n = Physics::ParticleContacts(std::span(moves).first(1), 0.25f, Physics::AllLayers, contacts);
     ASSERT_EQ(n, 1);
     EXPECT_NEAR(contacts[0].point.z, 3.75f, 0.01f);
-
-    n = Physics::SendParticleCollisions(*flames, moves, 0, Physics::AllLayers, contacts);
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(system->heard, (std::vector<std::string>{"Wall", "Glass"}));
-    EXPECT_EQ(wallEar->heard, (std::vector<std::string>{"Flames"}));
+    // Every layer: the glass too; and no more contacts than the buffer holds.
+    EXPECT_EQ(Physics::ParticleContacts(moves, 0, Physics::AllLayers, contacts), 3);
     ParticleContact one[1];
-    Physics::SendParticleCollisions(*flames, moves, 0, Physics::AllLayers, one);
-    EXPECT_EQ(system->heard.size(), 3u) << "only as many contacts as the buffer holds";
+    EXPECT_EQ(Physics::ParticleContacts(moves, 0, Physics::AllLayers, one), 1);
+    EXPECT_EQ(one[0].particle, 0);
 }
 } // namespace
 

@@ -63,13 +63,11 @@ TEST_F(PhysicsParticleWorldTest, AParticleSystemsParticlesHitAWallAndBothHearOfI
     ps->sendCollisionMessages = true;
     auto* fxHeard = fx->AddComponent<Heard>();
     ps->Play();
-    ps->Emit(1);
+    ps->Emit(4);   // four on one path: they reach the wall in the same step
     Run(0.6f);
-    ASSERT_EQ(wallHeard->from.size(), 1u);
-    EXPECT_EQ(wallHeard->from[0], "Fx");
-    ASSERT_EQ(fxHeard->from.size(), 1u);
-    EXPECT_EQ(fxHeard->from[0], "Wall");
-    EXPECT_EQ(ps->particleCount(), 0) << "its life was spent on the hit";
+    EXPECT_EQ(wallHeard->from, std::vector<std::string>(4, "Fx")) << "one message per particle";
+    EXPECT_EQ(fxHeard->from, std::vector<std::string>(4, "Wall"));
+    EXPECT_EQ(ps->particleCount(), 0) << "their lives were spent on the hit";
 }
 
 TEST(PhysicsParticleWorldLifetime, TheServiceUninstallsItsOwnWorldOnlyAtShutdown) {

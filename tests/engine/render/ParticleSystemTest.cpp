@@ -30,6 +30,16 @@ struct Catcher : Behaviour {
     }
     GS_FIELDS(Catcher)
 };
+
+// Grows the component list that is being walked while it is told of a hit.
+struct Grower : Behaviour {
+    int hits = 0;
+    void OnParticleCollision(GameObject&) override {
+        ++hits;
+        for (int i = 0; i < 8; ++i) gameObject().AddComponent<Catcher>();
+    }
+    GS_FIELDS(Grower)
+};
 } // namespace
 
 class Particles : public EngineFixture {
@@ -44,6 +54,20 @@ protected:
     void TearDown() override {
         ParticleCollisionWorld::Set(nullptr);
         EngineFixture::TearDown();
+    }
+    // Installs `world` with a "Floor" object at y = 0 and points the system's particles straight
+    // down at it (+Z turned down) at 10 m/s from `height`; returns the floor.
+    GameObject* AimDownAtFloor(FloorWorld& world, float height) {
+        GameObject* floor = GameObject::Create("Floor");
+        world.floor = floor;
+        ParticleCollisionWorld::Set(&world);
+        ps->transform().SetPositionAndRotation({0, height, 0}, Math::Euler(90, 0, 0));
+        ps->shape = ParticleShape::Cone;
+        ps->coneAngle = 0;
+        ps->shapeRadius = 0;
+        ps->startSpeed = {10, 10};
+        ps->collision = true;
+        return floor;
     }
     ParticleSystem* ps = nullptr;
 };
@@ -129,17 +153,9 @@ TEST_F(Particles, QualityBudgetCapsAllSystemsTogether) {
 
 TEST_F(Particles, CollisionsBounceAndTellBothObjects) {
     FloorWorld world;
-    GameObject* floor = GameObject::Create("Floor");
+    GameObject* floor = AimDownAtFloor(world, 1);
     auto* floorCatcher = floor->AddComponent<Catcher>();
-    world.floor = floor;
-    ParticleCollisionWorld::Set(&world);
     auto* selfCatcher = ps->gameObject().AddComponent<Catcher>();
-    ps->transform().SetPositionAndRotation({0, 1, 0}, Math::Euler(90, 0, 0));   // +Z turned to point down
-    ps->shape = ParticleShape::Cone;
-    ps->coneAngle = 0;
-    ps->shapeRadius = 0;
-    ps->startSpeed = {10, 10};
-    ps->collision = true;
     ps->bounce = 0.5f;
     ps->sendCollisionMessages = true;
     ps->Emit(1);
@@ -157,4 +173,52 @@ TEST_F(Particles, CollisionsBounceAndTellBothObjects) {
     ps->collision = false;
     ps->Simulate(0.02f);
     EXPECT_EQ(world.casts, casts);
+}
+
+// Each particle that hits is its own message to both sides, in the step it hits; a spray of N
+// landing together is N hits, not one per object hit.
+TEST_F(Particles, EveryParticleThatHitsSendsItsOwnMessages) {
+    FloorWorld world;
+    GameObject* floor = AimDownAtFloor(world, 0.1f);
+    ps->lifetimeLoss = 1;   // each particle hits once, then dies
+    ps->maxParticles = 20;
+    auto* floorCatcher = floor->AddComponent<Catcher>();
+    auto* selfCatcher = ps->gameObject().AddComponent<Catcher>();
+    struct Case {
+        int particles;
+        bool send;
+        int heard;
+    };
+    const Case cases[] = {{1, true, 1}, {5, true, 5}, {12, true, 12}, {5, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.particles);
+        floorCatcher->hits = selfCatcher->hits = 0;
+        ps->sendCollisionMessages = c.send;
+        ps->Emit(c.particles);
+        ps->Simulate(0.02f);   // 0.2 m down: every one of them reaches the floor in this step
+        EXPECT_EQ(floorCatcher->hits, c.heard);
+        EXPECT_EQ(selfCatcher->hits, c.heard);
+        ps->Simulate(0.02f);   // their lives were spent on the hit: gone, and no more messages
+        EXPECT_EQ(ps->particleCount(), 0);
+        EXPECT_EQ(floorCatcher->hits, c.heard);
+    }
+}
+
+// Only enabled components hear, and a component added by a hook does not upset the delivery.
+TEST_F(Particles, CollisionMessagesSkipDisabledComponentsAndSurviveHooksAddingOnes) {
+    FloorWorld world;
+    GameObject* floor = AimDownAtFloor(world, 0.1f);
+    auto* grower = floor->AddComponent<Grower>();
+    auto* off = floor->AddComponent<Catcher>();
+    off->SetEnabled(false);
+    ps->lifetimeLoss = 1;
+    ps->sendCollisionMessages = true;
+    ps->Emit(2);
+    ps->Simulate(0.02f);
+    EXPECT_EQ(grower->hits, 2);
+    EXPECT_EQ(off->hits, 0) << "a disabled component is not told";
+    auto catchers = floor->GetComponents<Catcher>();
+    ASSERT_EQ(catchers.size(), 1u + 16u);
+    for (auto* c : catchers)
+        if (c != off) EXPECT_GE(c->hits, 1) << "components added by the hook hear the later hits";
 }

@@ -1,0 +1,75 @@
+// Where a level's run stops: a headless run (the bot, tests, replays) at its result line; a
+// player at the window plays on, so the result panel stays up for its buttons.
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/BotRunner.h"
+#include "app/LevelResult.h"
+#include "app/LevelRun.h"
+#include "game/menus/LevelChoice.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/Prefs.h"
+#include "platform/Time.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class LevelRunTest : public EngineFixture {
+protected:
+    void TearDown() override {
+        EngineFixture::TearDown();
+        LevelChoice::Current().Reset();
+    }
+};
+
+size_t CountResultLines(const std::string& out) {
+    size_t n = 0;
+    for (size_t at = out.find("result {"); at != std::string::npos; at = out.find("result {", at + 1)) ++n;
+    return n;
+}
+
+TEST_F(LevelRunTest, StopsAtTheResultUnlessThePlayerPlaysOn) {
+    struct Case {
+        const char* name;
+        bool playOn;
+        bool ranAllFrames;
+    } cases[] = {{"headless run", false, false}, {"player at the window", true, true}};
+    constexpr float kFrame = 1.0f / 30.0f;
+    constexpr int64_t kFrames = 60 * 30;   // a minute: career 1-1 is won in well under half of it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        EngineSettings settings;
+        settings.headless = true;
+        settings.contentDir = GS_CONTENT_DIR;
+        settings.seed = 3;
+        engine = std::make_unique<Engine>(settings);
+        Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);
+        BotRunner runner;
+        runner.launch = {1, 1, 1, 0};
+        runner.bot.enabled = true;
+        std::string error;
+        ASSERT_TRUE(runner.LoadLevel(*engine, error)) << error;
+        LevelResult result(600);
+        result.Begin();
+        std::ostringstream out;
+        LevelRun run;
+        run.result = &result;
+        run.bot = &runner.StartBot(*engine);
+        run.out = &out;
+        run.playOnAfterResult = c.playOn;
+        const int64_t startFrame = Time::frameCount;
+        EXPECT_EQ(run.PlayHeadless(*engine, kFrame, kFrames), 0) << out.str();
+        EXPECT_EQ(CountResultLines(out.str()), 1u) << out.str();
+        EXPECT_NE(out.str().find("\"outcome\":\"victory\""), std::string::npos) << out.str();
+        const int64_t ran = Time::frameCount - startFrame;
+        if (c.ranAllFrames)
+            EXPECT_EQ(ran, kFrames) << "the panel stays up for the player's buttons";
+        else
+            EXPECT_LT(ran, kFrames / 2) << "the run ends with its result line";
+    }
+}
+
+} // namespace
