@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Debug.h"
@@ -271,6 +273,24 @@ public:
 
 namespace gs {
 std::vector<GameObject*> AllObjects();   // creation order, live ones only
+
+// dynamic_cast<T*>(c), remembered per most-derived type of `c`: a component lookup walks every
+// component of an object and the UI layout does so for every element twice a frame, and each
+// failed dynamic_cast walks the class chain comparing type names. For one most-derived type the
+// answer and the pointer offset never change, so the real cast runs once per type and T.
+template <class T>
+T* ComponentCast(Component* c) {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* type = &typeid(*c);
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+        T* t = dynamic_cast<T*>(c);
+        const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        it = offsets.emplace(type, offset).first;
+    }
+    return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+}
 } // namespace gs
 
 template <class T, class... A>
@@ -281,7 +301,7 @@ T* GameObject::AddComponent(A&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        if (auto* t = gs::ComponentCast<T>(c.get()); t && !c->IsDestroyed()) return t;
     return nullptr;
 }
 
@@ -289,7 +309,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        if (auto* t = gs::ComponentCast<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
     return out;
 }
 

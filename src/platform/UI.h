@@ -49,10 +49,16 @@ class RectTransform;
 struct Sprite {
     std::string assetPath;
     int width = 0, height = 0;          // [px]
-    std::vector<uint8_t> pixels;        // RGBA8, first row at the top
     Vector4 border{0, 0, 0, 0};         // nine-slice border: left, bottom, right, top [px]
+    // RGBA8, first row at the top. A built-in picture is drawn here on first use: loading one
+    // gives its size and border only, so a headless run, which never uploads a texture, does
+    // not pay for drawing every icon of the HUD.
+    const std::vector<uint8_t>& Pixels() const;
     static std::shared_ptr<const Sprite> LoadAsset(const std::string& path, std::string& error);
     static std::vector<std::string> BuiltinNames();
+
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool pixelsPending_ = false;   // a built-in whose pixels Pixels() has not drawn yet
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -56,14 +56,15 @@ using Shape = std::function<float(Vector2 p, float& shade)>;
 
 void Rasterise(Sprite& s, int size, const Shape& shape) {
     s.width = s.height = size;
-    s.pixels.assign(static_cast<size_t>(size * size * 4), 0);
+    if (s.pixelsPending_) return;   // measured at load, drawn by Pixels()
+    s.pixels_.assign(static_cast<size_t>(size * size * 4), 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Vector2 p((x + 0.5f) / size, 1 - (y + 0.5f) / size);
             float shade = 1;
             float d = shape(p, shade) * size;   // in pixels
             float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-            uint8_t* px = &s.pixels[static_cast<size_t>((y * size + x) * 4)];
+            uint8_t* px = &s.pixels_[static_cast<size_t>((y * size + x) * 4)];
             uint8_t g = static_cast<uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255 + 0.5f);
             px[0] = px[1] = px[2] = g;
             px[3] = static_cast<uint8_t>(a * 255 + 0.5f);
@@ -74,7 +75,7 @@ bool DrawBuiltin(const std::string& name, Sprite& s) {
     const Vector2 c(0.5f, 0.5f);
     if (name == "white") {
         s.width = s.height = 4;
-        s.pixels.assign(4 * 4 * 4, 255);
+        s.pixels_.assign(4 * 4 * 4, 255);
         return true;
     }
     if (name == "rounded") {
@@ -236,6 +237,15 @@ std::vector<std::string> Sprite::BuiltinNames() {
             "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "pistol", "shotgun", "smg", "rifle"};
 }
 
+const std::vector<uint8_t>& Sprite::Pixels() const {
+    if (pixelsPending_) {
+        // The same drawing as at load, now with its pixels; the name was checked there.
+        pixelsPending_ = false;
+        DrawBuiltin(assetPath.substr(std::string_view("builtin:").size()), const_cast<Sprite&>(*this));
+    }
+    return pixels_;
+}
+
 std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
     static AssetCache<const Sprite> cache;
     if (auto hit = cache.Find(path)) return hit;
@@ -243,6 +253,7 @@ std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::st
     s->assetPath = path;
     const std::string prefix = "builtin:";
     if (path.rfind(prefix, 0) == 0) {
+        s->pixelsPending_ = true;
         if (!DrawBuiltin(path.substr(prefix.size()), *s)) {
             std::string names;
             for (auto& n : BuiltinNames()) names += (names.empty() ? "" : ", ") + n;
@@ -265,7 +276,7 @@ std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::st
         }
         s->width = w;
         s->height = h;
-        s->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+        s->pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
         stbi_image_free(data);
     }
     cache.Add(path, s);

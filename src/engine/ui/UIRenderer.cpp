@@ -160,7 +160,7 @@ unsigned UIRenderer::Texture(const UIBatch& b) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, b.sprite->width, b.sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 b.sprite->pixels.data());
+                 b.sprite->Pixels().data());
     sprites_[b.sprite] = id;
     return id;
 }

@@ -27,7 +27,7 @@ template <class I>
 GameObject* FindHandler(GameObject* go) {
     for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return &t->gameObject();
+            if (!c->IsDestroyed() && c->isActiveAndEnabled() && gs::ComponentCast<I>(c.get())) return &t->gameObject();
     return nullptr;
 }
 
@@ -37,7 +37,7 @@ void Send(GameObject* go, F&& f) {
     if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
     std::vector<Handle> handlers;
     for (auto& c : go->components())
-        if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) handlers.push_back(c->GetHandle());
+        if (!c->IsDestroyed() && c->isActiveAndEnabled() && gs::ComponentCast<I>(c.get())) handlers.push_back(c->GetHandle());
     for (Handle h : handlers) {
         auto* c = dynamic_cast<Component*>(Object::Resolve(h));
         if (c && !c->IsDestroyed() && c->isActiveAndEnabled()) f(*dynamic_cast<I*>(c));
@@ -125,7 +125,7 @@ void UIService::Layout() {
         float alpha = 1;
         bool blocks = true;
         for (auto& c : go.components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->IsDestroyed()) {
+            if (auto* g = gs::ComponentCast<CanvasGroup>(c.get()); g && g->enabled() && !g->IsDestroyed()) {
                 alpha *= g->alpha;
                 blocks = blocks && g->blocksRaycasts;
             }
@@ -164,16 +164,16 @@ void UIService::LayoutNode(Transform& t, const RectTransform::Affine& parentToSc
         hi = lo + size;
     }
     for (auto& c : go.components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->IsDestroyed()) {
+        if (auto* g = gs::ComponentCast<CanvasGroup>(c.get()); g && g->enabled() && !g->IsDestroyed()) {
             alpha *= g->alpha;
             blocks = blocks && g->blocksRaycasts;
         }
     }
     if (rt) {
         for (auto& c : go.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = gs::ComponentCast<Graphic>(c.get());
             if (!g || g->IsDestroyed() || !g->enabled()) continue;
-            if (auto* text = dynamic_cast<Text*>(g)) gs::UpdateTextLayout(*text, rt->size_);
+            if (auto* text = gs::ComponentCast<Text>(g)) gs::UpdateTextLayout(*text, rt->size_);
             drawList_.push_back({g, rt, alpha, blocks});
             break;   // one graphic per object
         }

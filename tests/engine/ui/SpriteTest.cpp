@@ -27,9 +27,9 @@ TEST(Sprite, APngIsReadWithItsSizeAndPixels) {
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->width, 3);
     EXPECT_EQ(s->height, 2);
-    EXPECT_EQ(s->pixels[0], 255);
-    EXPECT_EQ(s->pixels[3 * 4 + 2], 255) << "second row, first pixel: blue";
-    EXPECT_EQ(s->pixels[3 * 4 + 3], 128);
+    EXPECT_EQ(s->Pixels()[0], 255);
+    EXPECT_EQ(s->Pixels()[3 * 4 + 2], 255) << "second row, first pixel: blue";
+    EXPECT_EQ(s->Pixels()[3 * 4 + 3], 128);
     EXPECT_EQ(Sprite::LoadAsset("ui/flag.png", error), s) << "read once";
 
     struct Case {
@@ -52,16 +52,17 @@ TEST(Sprite, EveryBuiltinIconHasAShapeWithSmoothEdges) {
         auto s = Sprite::LoadAsset("builtin:" + name, error);
         ASSERT_TRUE(s) << error;
         int opaque = 0, clear = 0, edge = 0;
-        for (size_t i = 3; i < s->pixels.size(); i += 4) {
-            uint8_t a = s->pixels[i];
+        for (size_t i = 3; i < s->Pixels().size(); i += 4) {
+            uint8_t a = s->Pixels()[i];
             opaque += a == 255;
             clear += a == 0;
             edge += a > 0 && a < 255;
         }
         int n = s->width * s->height;
+        EXPECT_EQ(s->Pixels().size(), static_cast<size_t>(n) * 4) << name << ": drawn at the size it was loaded with";
         EXPECT_GT(opaque, 0) << name;
         if (name == "rounded") {
-            EXPECT_EQ(s->pixels[3], 0) << "its corners are cut round";
+            EXPECT_EQ(s->Pixels()[3], 0) << "its corners are cut round";
         } else if (name != "white") {
             EXPECT_GT(clear, n / 20) << name << " should be a shape, not a square";
             EXPECT_GT(edge, 0) << name << " has anti-aliased edges";
