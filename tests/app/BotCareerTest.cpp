@@ -100,7 +100,9 @@ TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
         // Faster than real time is the benchmark's to measure; here the level simply ends.
         EXPECT_GT(Field(r.line, "seconds"), 0);
         EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), c.level);
-        if (!c.starKey.empty()) EXPECT_EQ(Prefs::GetInt(c.starKey, 0), stars);
+        if (!c.starKey.empty()) {
+            EXPECT_EQ(Prefs::GetInt(c.starKey, 0), stars);
+        }
         int coins = Field(r.line, "coins");
         EXPECT_GE(coins, 500);
         EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
@@ -127,7 +129,9 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
     EXPECT_EQ(r.line.rfind("result {\"outcome\":\"defeat\",\"mode\":3,\"chapter\":0,\"level\":1,", 0), 0u) << r.line;
     // The round ends on its clock (20 minutes) or earlier with the player's death; either way
     // the defeat panel is the result.
-    if (Field(r.line, "health") > 0) EXPECT_GE(Field(r.line, "seconds"), 1199) << r.line;
+    if (Field(r.line, "health") > 0) {
+        EXPECT_GE(Field(r.line, "seconds"), 1199) << r.line;
+    }
     EXPECT_LE(Field(r.line, "seconds"), 1210);
     EXPECT_EQ(Field(r.line, "stars"), 0);
     int kills = Field(r.line, "kills");

@@ -6,6 +6,6 @@
 #define GS_DRIVER_ALLOCATIONS_BEGIN() __lsan_disable()
 #define GS_DRIVER_ALLOCATIONS_END() __lsan_enable()
 #else
-#define GS_DRIVER_ALLOCATIONS_BEGIN()
-#define GS_DRIVER_ALLOCATIONS_END()
+#define GS_DRIVER_ALLOCATIONS_BEGIN() ((void)0)
+#define GS_DRIVER_ALLOCATIONS_END() ((void)0)
 #endif
