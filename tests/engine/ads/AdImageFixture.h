@@ -17,13 +17,11 @@
 #include "platform/Render.h"
 
 #include "support/DriverAllocations.h"
+#include "support/FrameCapture.h"
 
 constexpr int kAdImageW = 640, kAdImageH = 360;
 
-struct AdImageFrame {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;   // bottom row first, as UI coordinates count
-    const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * w + x) * 4)]; }
+struct AdImageFrame : CapturedFrame {
     // Mean of one channel (3 = brightness) over a screen rectangle.
     double Mean(const UIRect& r, int channel = 3) const {
         double sum = 0;
@@ -82,15 +80,7 @@ protected:
         ASSERT_TRUE(ads && UIService::Current());
         if (!window || !window->ok()) GTEST_SKIP() << "no offscreen GL window on this machine";
         ads->settings() = TestAdSettings();
-        window->AddPass(1000, [this](int w, int h) {
-            if (!capture) return;
-            frame.w = w;
-            frame.h = h;
-            frame.rgba.resize(static_cast<size_t>(w * h * 4));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-            capture = false;
-        });
+        AddFrameCapturePass(*window, frame, capture);
     }
     void TearDown() override {
         engine.reset();

@@ -10,13 +10,10 @@
 #include "engine/render/WindowService.h"
 
 #include "support/DriverAllocations.h"
+#include "support/FrameCapture.h"
 
 namespace {
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * w + x) * 4)]; }
-};
+using Frame = CapturedFrame;
 
 // Pixels of the frame inside a screen rectangle that are close to white.
 double BrightShare(const Frame& f, const UIRect& r) {
@@ -48,15 +45,7 @@ protected:
         engine->AddService(std::move(w));
         engine->AddService(std::make_unique<UIService>(*engine, UIService::Settings{}));
         ui = UIService::Current();
-        window->AddPass(1000, [this](int w, int h) {
-            if (!capture) return;
-            frame.w = w;
-            frame.h = h;
-            frame.rgba.resize(static_cast<size_t>(w * h * 4));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-            capture = false;
-        });
+        AddFrameCapturePass(*window, frame, capture);
         ASSERT_TRUE(engine->LoadSceneNow("ui_gallery")) << engine->lastLoadError();
         for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60);
     }
