@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,7 +36,15 @@ float Percentile(std::vector<float> v, float p) {
     return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
 }
 
-void RunScene(benchmark::State& state, const char* scene) {
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// A window of 1280x720 with the scene loaded and warmed up; null (the state told why) if not.
+std::unique_ptr<Engine> OpenScene(benchmark::State& state, const char* scene) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Debug::SetQuiet(true);
     WindowService::launchSettings.width = 1280;
@@ -47,17 +56,25 @@ void RunScene(benchmark::State& state, const char* scene) {
     RenderService* render = engine->GetService<RenderService>();
     if (!render || !render->hasGpu()) {
         state.SkipWithError("no GL window could open");
-        return;
+        return nullptr;
     }
     if (!engine->LoadSceneNow(scene)) {
         state.SkipWithError("the scene did not load");
-        return;
+        return nullptr;
     }
-    using Clock = std::chrono::steady_clock;
     for (int i = 0; i < kWarmupFrames; ++i) engine->Step(1.0f / 90.0f);
+    return engine;
+}
+
+void RunScene(benchmark::State& state, const char* scene) {
+    auto engine = OpenScene(state, scene);
+    if (!engine) return;
+    RenderService* render = engine->GetService<RenderService>();
+    using Clock = std::chrono::steady_clock;
     std::vector<float> ms;
     ms.reserve(kMeasuredFrames);
     GlRenderer::Stats stats;
+    double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         // Each frame is a whole engine frame: input, hooks, culling, drawing and the present.
         auto t0 = Clock::now();
@@ -66,9 +83,18 @@ void RunScene(benchmark::State& state, const char* scene) {
         ms.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
         stats = *render->stats();
     }
+    // GS_RENDER_TRACE=FILE keeps each frame's time, to find where the slow frames fall.
+    if (const char* trace = std::getenv("GS_RENDER_TRACE")) {
+        std::ofstream out(std::string(trace) + "." + scene + ".txt");
+        for (float m : ms) out << m << "\n";
+    }
+    // The work of all threads, the rasteriser's too: what a frame costs the machine, however
+    // well the threads overlap.
+    double cpuPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(ms.size());
     float sum = 0;
     for (float m : ms) sum += m;
     state.counters["fps"] = 1000.0 * static_cast<double>(ms.size()) / sum;
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["p50_ms"] = Percentile(ms, 50);
     state.counters["p99_ms"] = Percentile(ms, 99);
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
@@ -76,7 +102,38 @@ void RunScene(benchmark::State& state, const char* scene) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["particles"] = stats.particles;
     state.counters["lights"] = stats.pointLights;
+    state.counters["slices"] = stats.flushes + 1;
     engine.reset();
+}
+
+// What slicing the frame for a software rasteriser gains, measured in one process: blocks of
+// frames alternate between one submission a frame and slices, so the machine's slow and fast
+// spells fall on both alike.
+void BM_StressSliceGain(benchmark::State& state) {
+    auto engine = OpenScene(state, "render_stress");
+    if (!engine) return;
+    GlRenderer* gl = engine->GetService<RenderService>()->renderer();
+    const int sliced = gl->sliceTriangles() > 0 ? gl->sliceTriangles() : GlRenderer::kSoftwareSliceTriangles;
+    constexpr int kBlock = 20;
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    using Clock = std::chrono::steady_clock;
+    int frame = 0;
+    for (auto _ : state) {
+        int which = (frame / kBlock) & 1;
+        gl->SetSliceTriangles(which ? sliced : 0);
+        auto t0 = Clock::now();
+        engine->Step(1.0f / 90.0f);
+        double m = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (frame % kBlock >= 2) {   // the first frames of a block still overlap the last block's
+            sum[which] += m;
+            ++count[which];
+        }
+        ++frame;
+    }
+    state.counters["fps_whole"] = 1000.0 * count[0] / sum[0];
+    state.counters["fps_sliced"] = 1000.0 * count[1] / sum[1];
+    state.counters["gain_pct"] = 100.0 * (sum[0] / count[0] / (sum[1] / count[1]) - 1.0);
 }
 
 void BM_Showcase(benchmark::State& state) { RunScene(state, "showcase"); }
@@ -130,5 +187,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressSliceGain)->Iterations(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

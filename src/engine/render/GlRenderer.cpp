@@ -47,7 +47,28 @@ GlRenderer::~GlRenderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
 }
 
+bool GlRenderer::IsSoftwareRasteriser(const char* glRenderer) {
+    if (!glRenderer) return false;
+    std::string r(glRenderer);
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+void GlRenderer::Submitted(int triangles) {
+    ++stats_.drawCalls;
+    stats_.triangles += triangles;
+    if (sliceTriangles_ <= 0) return;
+    sliceFill_ += triangles;
+    if (sliceFill_ < sliceTriangles_) return;
+    glFlush();
+    sliceFill_ = 0;
+    ++stats_.flushes;
+}
+
 bool GlRenderer::Init(std::string& error) {
+    if (IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        sliceTriangles_ = kSoftwareSliceTriangles;
     // The plain variant is wanted at once; the others on first use.
     if (!BuildVariant(0, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
@@ -263,6 +284,7 @@ void GlRenderer::EnsureShadowTarget(int size) {
 void GlRenderer::RenderFrame(int width, int height) {
     ++frame_;
     stats_ = {};
+    sliceFill_ = 0;   // the present flushes whatever is left
     const QualityLevel& q = QualitySettings::current();
     batcher_.Update();
     stats_.staticBatches = static_cast<int>(batcher_.batches().size());
@@ -352,8 +374,7 @@ void GlRenderer::DrawShadowMap(const Camera& camera) {
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(identity));
         glBindVertexArray(b.mesh.vao);
         glDrawElements(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += b.triangles;
+        Submitted(b.triangles);
     }
     for (auto* r : MeshRenderer::All()) {
         if (!r->castShadows || batcher_.IsBatched(r) || !VisibilityCuller::InMask(camera.cullingMask, r->gameObject().layer))
@@ -367,8 +388,7 @@ void GlRenderer::DrawShadowMap(const Camera& camera) {
         glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(r->transform().localToWorldMatrix()));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += m->triangleCount();
+        Submitted(m->triangleCount());
     }
     glEnable(GL_CULL_FACE);
 }
@@ -546,8 +566,7 @@ void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     if (m.doubleSided) glEnable(GL_CULL_FACE);
-    ++stats_.drawCalls;
-    stats_.triangles += mesh->triangleCount();
+    Submitted(mesh->triangleCount());
 }
 
 void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady) {
@@ -633,8 +652,7 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
         const GpuMesh& gm = far ? b.coarse : b.mesh;
         glBindVertexArray(gm.vao);
         glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += far ? b.coarseTriangles : b.triangles;
+        Submitted(far ? b.coarseTriangles : b.triangles);
     }
 
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(v);
@@ -733,8 +751,7 @@ void GlRenderer::FlushQuads(const CameraView& v, bool additive) {
     glPolygonOffset(-1, -1);
     GLsizei count = static_cast<GLsizei>(quads_.size() / 4 * 6);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += count / 3;
+    Submitted(count / 3);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);

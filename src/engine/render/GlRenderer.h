@@ -5,6 +5,7 @@
 // scale and stretched to the window.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ public:
         int staticBatches = 0;
         int particles = 0;
         int pointLights = 0;
+        int flushes = 0;            // slices handed to the rasteriser before the present
     };
 
     GlRenderer() = default;
@@ -35,6 +37,15 @@ public:
     bool Init(std::string& error);
     void RenderFrame(int width, int height);
     const Stats& stats() const { return stats_; }
+    // A software rasteriser (Mesa's llvmpipe) bins a frame on the submitting thread and starts
+    // its raster threads only when the frame is flushed: without a flush they idle while this
+    // thread submits, and this thread idles while they draw. Handing them the frame in slices
+    // of a few thousand triangles lets both run at once. A GPU, a tiler above all, wants one
+    // submission a frame, so only software rasterisers slice (0 = never, the GPU default).
+    static constexpr int kSoftwareSliceTriangles = 4000;
+    static bool IsSoftwareRasteriser(const char* glRenderer);
+    void SetSliceTriangles(int triangles) { sliceTriangles_ = std::max(0, triangles); }
+    int sliceTriangles() const { return sliceTriangles_; }
     // The finished frame in the default framebuffer, top row first, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -107,6 +118,8 @@ private:
     const Mesh* MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v);
     // Whether detail of `size` metres anywhere in the box spans too few pixels to show.
     static bool TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi);
+    // Counts a draw's triangles toward the current slice, flushing it when it is full.
+    void Submitted(int triangles);
     void DrawShadowMap(const Camera& camera);
     void CollectBlobShadows(const CameraView& v, const Frustum& f);
     void CollectParticles(const CameraView& v, bool additive);
@@ -149,4 +162,6 @@ private:
     Stats stats_;
     int64_t frame_ = 0;
     bool firstCamera_ = false;
+    int sliceTriangles_ = 0;
+    int sliceFill_ = 0;
 };

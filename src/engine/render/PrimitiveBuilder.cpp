@@ -142,6 +142,26 @@ void Grid(Builder& b, const PrimitiveDesc& d, bool heightField) {
         }
 }
 
+// Far versions of round shapes keep half the segments around and half the rings along, never
+// fewer than a square section and one band between the poles.
+constexpr int kMinFarSegments = 4;
+constexpr int kMinFarRings = 2;
+bool IsRound(PrimitiveShape s) {
+    return s == PrimitiveShape::Sphere || s == PrimitiveShape::Capsule || s == PrimitiveShape::Cylinder ||
+           s == PrimitiveShape::Cone;
+}
+bool HasRings(PrimitiveShape s) { return s == PrimitiveShape::Sphere || s == PrimitiveShape::Capsule; }
+int Segments(const PrimitiveDesc& d, bool coarse) {
+    int seg = std::clamp(d.segments, 3, 128);
+    return coarse && IsRound(d.shape) ? std::max(kMinFarSegments, seg / 2) : seg;
+}
+int Rings(const PrimitiveDesc& d, bool coarse) {
+    int rings = std::clamp(d.rings, 2, 64);
+    return coarse && HasRings(d.shape) ? std::max(kMinFarRings, rings / 2) : rings;
+}
+// How far a polygon of n sides around a circle of radius r falls inside it at its flats.
+float Sagitta(float r, int n) { return r * (1 - std::cos(kPi / static_cast<float>(n))); }
+
 void Fmt(std::string& out, const char* f, double v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, f, v);
@@ -174,18 +194,38 @@ bool PrimitiveBuilder::Same(const PrimitiveDesc& a, const PrimitiveDesc& b) {
            a.smooth == b.smooth && a.heights == b.heights;
 }
 
+bool PrimitiveBuilder::HasCoarse(const PrimitiveDesc& d) {
+    if (d.shape == PrimitiveShape::RoundedBox) return true;
+    if (!IsRound(d.shape)) return false;
+    return Segments(d, true) < Segments(d, false) || (HasRings(d.shape) && Rings(d, true) < Rings(d, false));
+}
+
 float PrimitiveBuilder::CoarseDetail(const PrimitiveDesc& d, const Vector3& scale) {
     if (!HasCoarse(d)) return 0;
     Vector3 s = glm::abs(scale);
-    return d.radius * std::max({s.x, s.y, s.z});
+    float k = std::max({s.x, s.y, s.z});
+    // Every far version loses the depth of its flats below the round surface. Twice that is
+    // the detail, so the far version takes over while it stays within a pixel or two of the
+    // near one. A rounded box's far version cuts each quarter-round corner with one bevel.
+    if (d.shape == PrimitiveShape::RoundedBox) return 2 * Sagitta(d.radius, 4) * k;
+    Vector3 h = glm::max(d.size, Vector3(1e-4f)) * 0.5f;
+    float lost = Sagitta(std::max(h.x, h.z), Segments(d, true));
+    if (HasRings(d.shape)) {
+        // A sphere's rings split half a turn; a capsule's split each end's quarter turn.
+        int rings = Rings(d, true);
+        int steps = d.shape == PrimitiveShape::Sphere ? rings : 2 * std::max(1, rings / 2);
+        float endRadius = d.shape == PrimitiveShape::Sphere ? h.y : std::min({h.x, h.z, h.y});
+        lost = std::max(lost, Sagitta(endRadius, 2 * steps));
+    }
+    return 2 * lost * k;
 }
 
 std::shared_ptr<Mesh> PrimitiveBuilder::Build(const PrimitiveDesc& d, bool coarse) {
     auto mesh = std::make_shared<Mesh>();
     Builder b{*mesh};
     Vector3 h = glm::max(d.size, Vector3(1e-4f)) * 0.5f;
-    int seg = std::clamp(d.segments, 3, 128);
-    int rings = std::clamp(d.rings, 2, 64);
+    int seg = Segments(d, coarse);
+    int rings = Rings(d, coarse);
     switch (d.shape) {
         case PrimitiveShape::None: break;
         case PrimitiveShape::Box: BoxFaces(b, h); break;

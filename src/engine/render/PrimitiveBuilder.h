@@ -9,10 +9,11 @@
 class PrimitiveBuilder {
 public:
     // `coarse` is the far version a renderer draws when the shape's fine detail spans a pixel or
-    // two on screen: a rounded box with one bevel per rounded edge (108 triangles instead of 588).
-    // Shapes with no coarser version build as usual.
+    // two on screen: a rounded box with one bevel per rounded edge (108 triangles instead of 588),
+    // a sphere, capsule, cylinder or cone with half its segments and rings (a square section at
+    // least). Shapes with no coarser version build as usual.
     static std::shared_ptr<Mesh> Build(const PrimitiveDesc& desc, bool coarse = false);
-    static bool HasCoarse(const PrimitiveDesc& desc) { return desc.shape == PrimitiveShape::RoundedBox; }
+    static bool HasCoarse(const PrimitiveDesc& desc);
     // The size of what the coarse version loses, for a shape drawn at `scale` [m].
     static float CoarseDetail(const PrimitiveDesc& desc, const Vector3& scale);
     // Equal for descriptions that build the same mesh.

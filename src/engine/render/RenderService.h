@@ -30,6 +30,7 @@ public:
     static RenderService* Current();   // null when no render service runs
     bool hasGpu() const { return renderer_ != nullptr; }
     const GlRenderer::Stats* stats() const { return renderer_ ? &renderer_->stats() : nullptr; }
+    GlRenderer* renderer() { return renderer_.get(); }   // null without a GPU
     FrameTimeOverlay& overlay() { return overlay_; }
 
     // Keeps the pixels of the next presented frame (top row first, RGBA) for TakeCapture.

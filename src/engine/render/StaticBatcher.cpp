@@ -56,10 +56,11 @@ bool StaticBatcher::Update() {
         std::vector<GpuVertex> vertices;
         std::vector<uint32_t> indices;
         Vector3 min{1e30f}, max{-1e30f};             // around its own triangles
-        std::tuple<int, bool, int, int> home;        // the cell of the renderers they came from
+        std::tuple<int, bool, int, int, bool> home;  // the cell of the renderers they came from
     };
-    // Key: layer, shadow casting, cell x, cell z of the renderer's centre, then of the triangle's.
-    using Cell = std::tuple<int, bool, int, int>;
+    // Key: layer, shadow casting, cell x, cell z of the renderer's centre and whether that is a
+    // detail cell, then the cell of the triangle's centre.
+    using Cell = std::tuple<int, bool, int, int, bool>;
     using Key = std::tuple<Cell, int, int>;
     std::map<Key, Building> cells;
     // Around all the renderers whose centre is in a cell: what the draw distance is measured to.
@@ -123,11 +124,12 @@ bool StaticBatcher::Update() {
         Vector3 lo, hi;
         r->GetWorldBounds(lo, hi);
         Vector3 centre = (lo + hi) * 0.5f;
-        Cell home(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(centre.x / kCellSize)),
-                  static_cast<int>(std::floor(centre.z / kCellSize)));
+        bool coarse = !r->mesh && PrimitiveBuilder::HasCoarse(r->primitive);
+        float size = coarse ? kDetailCellSize : kCellSize;
+        Cell home(r->gameObject().layer, r->castShadows, static_cast<int>(std::floor(centre.x / size)),
+                  static_cast<int>(std::floor(centre.z / size)), coarse);
         auto [box, fresh] = reach.try_emplace(home, lo, hi);
         if (!fresh) box->second = {glm::min(box->second.first, lo), glm::max(box->second.second, hi)};
-        bool coarse = !r->mesh && PrimitiveBuilder::HasCoarse(r->primitive);
         add(*r, mesh, cells, home, coarse);
         if (coarse) {
             add(*r, *PrimitiveBuilder::Build(r->primitive, true), coarseCells, home, true);

@@ -4,8 +4,10 @@
 // colour in the vertex colours: hundreds of crates and walls become a handful of draws, each
 // still culled by its cell's box. Triangles go to the cell of their centre, so a large mesh
 // (the ground) is split too and its pieces out of view or out of a light's reach cost nothing.
-// Shapes with a far version (PrimitiveBuilder's coarse one) stay whole in their home cell, which
-// keeps a second copy with the far versions for when the camera is far from it.
+// Shapes with a far version (PrimitiveBuilder's coarse one) stay whole in a smaller detail cell
+// of their centre, which keeps a second copy with the far versions for when the camera is far
+// from it: small cells let near and far props of one area go their own ways, for a few more
+// draws.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -33,7 +35,8 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
     bool IsBatched(const MeshRenderer* r) const { return batched_.count(r) > 0; }
     static bool CanBatch(const MeshRenderer& r);
-    static constexpr float kCellSize = 24;   // [m]
+    static constexpr float kCellSize = 24;         // [m]
+    static constexpr float kDetailCellSize = 8;    // [m]
 
 private:
     void Clear();

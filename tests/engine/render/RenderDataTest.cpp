@@ -1,5 +1,6 @@
 // Render components as plain data, headless: materials and their named parameters, primitive
 // meshes, culling, quality levels.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/render/PrimitiveBuilder.h"
@@ -192,42 +193,69 @@ TEST_F(RenderData, ScreenshotWithoutAWindowWarns) {
     EXPECT_TRUE(log.Contains("no window"));
 }
 
-TEST_F(RenderData, RoundedBoxFarVersionHasOneBevelPerEdgeAndTheSameExtent) {
+TEST_F(RenderData, FarVersionsHaveFewerTrianglesAndStandWhereTheNearOnesDo) {
     StartEngine({"none"});
     struct Case {
+        const char* name;
         PrimitiveShape shape;
+        int segments, rings;
         float radius;
-        int fine, coarse;   // triangles
+        int fine, coarse;   // triangles; equal when the shape has no far version
     };
     const Case cases[] = {
-        {PrimitiveShape::RoundedBox, 0.2f, 588, 108},
-        {PrimitiveShape::RoundedBox, 0.0f, 12, 12},   // no rounding: a plain box either way
-        {PrimitiveShape::Sphere, 0.2f, -1, -1},       // no far version: the same mesh
+        {"rounded box", PrimitiveShape::RoundedBox, 12, 8, 0.2f, 588, 108},
+        {"unrounded box", PrimitiveShape::RoundedBox, 12, 8, 0.0f, 12, 12},   // a plain box either way
+        {"sphere", PrimitiveShape::Sphere, 12, 8, 0, 168, 36},                 // 6 around, 4 rings
+        {"small sphere", PrimitiveShape::Sphere, 6, 4, 0, 36, 8},              // down to an octahedron
+        {"capsule", PrimitiveShape::Capsule, 8, 6, 0, 96, 16},
+        {"cylinder", PrimitiveShape::Cylinder, 24, 8, 0, 96, 48},
+        {"cone", PrimitiveShape::Cone, 12, 8, 0, 24, 12},
+        {"square cylinder", PrimitiveShape::Cylinder, 4, 8, 0, 16, 16},      // nothing left to halve
+        {"box", PrimitiveShape::Box, 12, 8, 0, 12, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.shape));
+        SCOPED_TRACE(c.name);
         PrimitiveDesc d;
         d.shape = c.shape;
-        d.size = {2, 1, 1.5f};
+        d.size = {2, 1.6f, 1.5f};
+        d.segments = c.segments;
+        d.rings = c.rings;
         d.radius = c.radius;
         auto fine = PrimitiveBuilder::Build(d);
         auto coarse = PrimitiveBuilder::Build(d, true);
-        if (c.fine > 0) {
-            EXPECT_EQ(fine->triangleCount(), c.fine);
-            EXPECT_EQ(coarse->triangleCount(), c.coarse);
-        } else {
-            EXPECT_EQ(coarse->triangleCount(), fine->triangleCount());
-            EXPECT_FALSE(PrimitiveBuilder::HasCoarse(d));
-            EXPECT_EQ(PrimitiveBuilder::CoarseDetail(d, Vector3(1)), 0.0f);
-        }
+        EXPECT_EQ(fine->triangleCount(), c.fine);
+        EXPECT_EQ(coarse->triangleCount(), c.coarse);
+        bool has = c.shape == PrimitiveShape::RoundedBox || c.coarse < c.fine;
+        EXPECT_EQ(PrimitiveBuilder::HasCoarse(d), has);
+        if (c.coarse < c.fine) EXPECT_GT(PrimitiveBuilder::CoarseDetail(d, Vector3(1)), 0.0f);
+        else EXPECT_EQ(PrimitiveBuilder::CoarseDetail(d, Vector3(1)), 0.0f);
         std::string error;
         EXPECT_TRUE(coarse->Validate(error)) << error;
-        EXPECT_NEAR(glm::length(coarse->boundsMin - fine->boundsMin), 0, 1e-5f) << "the far version stands where the near one does";
-        EXPECT_NEAR(glm::length(coarse->boundsMax - fine->boundsMax), 0, 1e-5f);
+        // Fewer sides round an axis reach the round surface at other angles: never past the
+        // shape's own extent.
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(coarse->boundsMin[k], -d.size[k] * 0.5f - 1e-5f) << "axis " << k;
+            EXPECT_LE(coarse->boundsMax[k], d.size[k] * 0.5f + 1e-5f) << "axis " << k;
+        }
+        EXPECT_NEAR(coarse->boundsMin.y, fine->boundsMin.y, 1e-5f) << "the far version stands on the same ground";
+        EXPECT_NEAR(coarse->boundsMax.y, fine->boundsMax.y, 1e-5f);
     }
     PrimitiveDesc rock;
     rock.shape = PrimitiveShape::RoundedBox;
     rock.radius = 0.1f;
-    // What the far version loses grows with the largest scale, whatever its sign.
-    EXPECT_FLOAT_EQ(PrimitiveBuilder::CoarseDetail(rock, Vector3(1, -3, 2)), 0.3f);
+    // What the far version loses, twice the depth of a bevel across a 0.1 m corner, grows with
+    // the largest scale, whatever its sign.
+    EXPECT_NEAR(PrimitiveBuilder::CoarseDetail(rock, Vector3(1, -3, 2)), 2 * 0.1f * (1 - std::cos(3.14159265f / 4)) * 3, 1e-5f);
+    // A round shape loses the depth of its far version's flats: more when it is bigger or coarser.
+    PrimitiveDesc ball;
+    ball.shape = PrimitiveShape::Sphere;
+    ball.size = Vector3(1);
+    ball.segments = 16;
+    ball.rings = 10;
+    float lost = PrimitiveBuilder::CoarseDetail(ball, Vector3(1));
+    EXPECT_NEAR(lost, 2 * 0.5f * (1 - std::cos(3.14159265f / 8)), 1e-4f);   // 8 sides round, deeper than 5 rings' flats
+    EXPECT_NEAR(PrimitiveBuilder::CoarseDetail(ball, Vector3(2)), 2 * lost, 1e-5f);
+    ball.segments = 8;
+    ball.rings = 4;
+    EXPECT_GT(PrimitiveBuilder::CoarseDetail(ball, Vector3(1)), lost);
 }

@@ -1,6 +1,8 @@
 // The static batcher splits a large static mesh by cell: every triangle is kept once, each
 // piece's box holds its own triangles (so it is culled and lit alone), and the draw distance
 // still goes by the whole renderers of the cell.
+#include <cmath>
+
 #include "OffscreenRender.h"
 
 #include "engine/render/StaticBatcher.h"
@@ -81,7 +83,8 @@ TEST_F(StaticBatcherSplit, RoundedRocksStayWholeAndKeepAFarCopy) {
             ++withFarCopy;
             EXPECT_NE(b.coarse.vao, 0u);
             EXPECT_EQ(b.coarseTriangles, 108);
-            EXPECT_FLOAT_EQ(b.detail, 0.3f) << "the corner radius at the rock's scale";
+            // Twice the depth of the bevel across the corner, at the rock's scale.
+            EXPECT_NEAR(b.detail, 2 * 0.15f * (1 - std::cos(3.14159265f / 4)) * 2, 1e-5f);
         } else {
             EXPECT_EQ(b.triangles, 12);
             EXPECT_EQ(b.coarse.vao, 0u) << "a cell with nothing to simplify keeps no second copy";
@@ -101,7 +104,8 @@ TEST_F(StaticBatcherSplit, RendererDrawsTheFarVersionOnlyWhenItsCornersAreTooSma
         float distance;
         int triangles;
     };
-    // 180 pixels high at 60 degrees: a 0.2 m corner spans 3 pixels about 10 m away.
+    // 180 pixels high at 60 degrees: the far version of a 0.2 m corner is 3 pixels off the
+    // round 6 m away.
     const Case cases[] = {
         {"moving, near", false, 4, 588},
         {"moving, far", false, 40, 108},
@@ -121,4 +125,23 @@ TEST_F(StaticBatcherSplit, RendererDrawsTheFarVersionOnlyWhenItsCornersAreTooSma
         Destroy(box);
         engine->Step(1.0f / 60.0f);
     }
+}
+
+TEST_F(StaticBatcherSplit, NearAndFarRocksOfOneCellGoTheirOwnWays) {
+    Start(320, 180);
+    if (IsSkipped()) return;
+    Camera* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    cam->transform().SetPosition(Vector3(2, 0, -3));
+    // Both in the ground's 24 m cell, in detail cells of their own: one 3 m away, one 19 m.
+    for (float z : {0.0f, 16.0f}) {
+        GameObject* rock = GameObject::Create("Rock");
+        rock->transform().SetPosition(Vector3(2, 0, z));
+        auto* r = rock->AddComponent<MeshRenderer>();
+        r->primitive.shape = PrimitiveShape::RoundedBox;
+        r->primitive.radius = 0.2f;
+        r->isStatic = true;
+    }
+    engine->Step(1.0f / 60.0f);
+    EXPECT_EQ(render->stats()->triangles, 588 + 108) << "the near rock round, the far one bevelled";
 }
