@@ -3,6 +3,8 @@
 // under Xvfb on llvmpipe, app and server on two cores:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/render
 // Without a display it falls back to SDL's offscreen driver (no presenting to a server).
+// GS_SLICE=N sets the triangles of a slice handed to a software rasteriser (0: one a frame);
+// GS_RENDER_TRACE=FILE keeps every frame's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ std::unique_ptr<Engine> OpenScene(benchmark::State& state, const char* scene) {
         state.SkipWithError("the scene did not load");
         return nullptr;
     }
+    if (const char* slice = std::getenv("GS_SLICE")) render->renderer()->SetSliceTriangles(std::atoi(slice));
     for (int i = 0; i < kWarmupFrames; ++i) engine->Step(1.0f / 90.0f);
     return engine;
 }

@@ -444,9 +444,10 @@ void GlRenderer::PrepareFrame(const CameraView& v, bool shadowsReady) {
 }
 
 void GlRenderer::BuildSkyDome() {
-    // Rings of elevation, close together near the horizon where the gradient bends most, and
-    // one below it for the band that fades to the ground colour (a tenth down, 5.7 degrees).
-    const float ringDegrees[] = {-90, -5.74f, -3, -1.5f, 0, 1, 3, 6, 10, 16, 24, 34, 46, 60, 75, 90};
+    // Rings of elevation, close together near the horizon where the gradient bends most, down
+    // to the band that fades to the ground colour (a tenth down, 5.7 degrees). Further down the
+    // colour no longer changes: the camera's clear gives it.
+    const float ringDegrees[] = {-5.74f, -3, -1.5f, 0, 1, 3, 6, 10, 16, 24, 34, 46, 60, 75, 90};
     constexpr int kSegments = 32;
     constexpr int kRings = static_cast<int>(std::size(ringDegrees));
     std::vector<float> dirs;
@@ -593,10 +594,15 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-            // The window has just cleared the whole screen; the first camera need not again.
-            if (!firstCamera_) glClear(GL_DEPTH_BUFFER_BIT);
+        case CameraClearFlags::Skybox: {
+            // Below the dome's lowest ring the sky is its ground colour all round, so the clear
+            // paints it and the dome spares the lower screen, which the ground hides anyway.
+            // The window has just cleared the depth for the first camera.
+            Vector3 ground = Rgb(RenderSettings::skyGroundColor);
+            glClearColor(ground.x, ground.y, ground.z, 1);
+            glClear(firstCamera_ ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
