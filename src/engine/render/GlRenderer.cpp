@@ -160,6 +160,10 @@ GlRenderer::LitVariant& GlRenderer::UseLit(int bits) {
         if (!BuildVariant(bits, error)) Debug::LogError("render: " + error + " (drawing those surfaces plainly)");
     }
     if (!v->program) v = &lit_[0];   // the extras are lost, the surface is not
+    if (v != lastLit_) {
+        ++stats_.shaderChanges;
+        lastLit_ = v;
+    }
     v->program->Use();
     if (v->pass != pass_) {
         // First use in this camera's pass: give it the shared values.
@@ -285,6 +289,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     ++frame_;
     stats_ = {};
     sliceFill_ = 0;   // the present flushes whatever is left
+    lastLit_ = nullptr;
     const QualityLevel& q = QualitySettings::current();
     batcher_.Update();
     stats_.staticBatches = static_cast<int>(batcher_.batches().size());
@@ -533,21 +538,30 @@ const Mesh* GlRenderer::MeshFor(const MeshRenderer& r, const Vector3& lo, const 
     return it->second.get();
 }
 
-void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v) {
+GlRenderer::DrawNeeds GlRenderer::NeedsOf(const MeshRenderer& r) {
     static const Material kDefault;
     const Material& m = r.material ? *r.material : kDefault;
-    Vector3 lo, hi;
-    r.GetWorldBounds(lo, hi);
-    const Mesh* mesh = MeshFor(r, lo, hi, v);
+    DrawNeeds n;
+    r.GetWorldBounds(n.lo, n.hi);
+    n.cutoff = m.GetFloat("_Cutoff");
+    n.lights = m.unlit ? 0u : LightMask(n.lo, n.hi);
+    n.texture = m.texture.empty() ? 0 : Texture(m.texture);   // 0 too when it could not be read
+    n.bits = frameState_.bits | LightBits(n.lights) | (n.cutoff > 0 ? kDissolve : 0) | (n.texture ? kTexture : 0);
+    if (m.unlit) n.bits &= ~kShadows;
+    return n;
+}
+
+void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v, const DrawNeeds& n) {
+    static const Material kDefault;
+    const Material& m = r.material ? *r.material : kDefault;
+    const Mesh* mesh = MeshFor(r, n.lo, n.hi, v);
     const GpuMesh& g = meshes_.Get(*mesh, frame_);
-    float cutoff = m.GetFloat("_Cutoff");
-    GLuint tex = m.texture.empty() ? 0 : Texture(m.texture);
-    unsigned lights = m.unlit ? 0u : LightMask(lo, hi);
-    int bits = frameState_.bits | LightBits(lights) | (cutoff > 0 ? kDissolve : 0) | (tex ? kTexture : 0);
-    if (m.unlit) bits &= ~kShadows;
+    const float cutoff = n.cutoff;
+    const int bits = n.bits;
+    const GLuint tex = n.texture;
     LitVariant& variant = UseLit(bits);
     const LitUniforms& u = variant.u;
-    ApplyLights(variant, lights);
+    ApplyLights(variant, n.lights);
     const Matrix4& model = r.transform().localToWorldMatrix();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -621,6 +635,7 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
     for (auto* r : MeshRenderer::All())
         if (VisibilityCuller::InMask(camera.cullingMask, r->gameObject().layer) && !batcher_.IsBatched(r)) ++inMask;
     transparent_.clear();
+    opaque_.clear();
     int drawn = 0;
     for (auto* r : visible_) {
         if (batcher_.IsBatched(r)) continue;
@@ -632,9 +647,18 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
             ++drawn;
             continue;
         }
-        DrawRenderer(*r, v);
+        opaque_.push_back({r, NeedsOf(*r), static_cast<int>(opaque_.size())});
         ++drawn;
     }
+    // Draws that need the same shader and lights go together, near ones first within them: a
+    // software rasteriser revalidates its whole pipeline at every change of program, which
+    // costs more than the few hidden pixels a strict near-to-far order would spare.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) {
+        if (a.needs.bits != b.needs.bits) return a.needs.bits < b.needs.bits;
+        if (a.needs.lights != b.needs.lights) return a.needs.lights < b.needs.lights;
+        return a.order < b.order;
+    });
+    for (const Opaque& o : opaque_) DrawRenderer(*o.renderer, v, o.needs);
     stats_.renderersDrawn += drawn;
     stats_.renderersCulled += std::max(0, inMask - drawn);
 
@@ -676,7 +700,7 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
             bool add = t.renderer->material && t.renderer->material->additive;
             if (add) glBlendFunc(GL_ONE, GL_ONE);
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            DrawRenderer(*t.renderer, v);
+            DrawRenderer(*t.renderer, v, NeedsOf(*t.renderer));
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

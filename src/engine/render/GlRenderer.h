@@ -30,6 +30,7 @@ public:
         int particles = 0;
         int pointLights = 0;
         int flushes = 0;            // slices handed to the rasteriser before the present
+        int shaderChanges = 0;      // switches between lit shader variants
     };
 
     GlRenderer() = default;
@@ -113,7 +114,21 @@ private:
     void BuildSkyDome();
     void DrawSky(const CameraView& v);
     void PrepareFrame(const CameraView& v, bool shadowsReady);
-    void DrawRenderer(const MeshRenderer& r, const CameraView& v);
+    // What a renderer's draw asks of the shader this frame, and which lights reach it.
+    struct DrawNeeds {
+        Vector3 lo{0}, hi{0};   // world bounds
+        float cutoff = 0;       // the dissolve's "_Cutoff"
+        unsigned lights = 0;    // mask of the frame's point and spot lights
+        GLuint texture = 0;
+        int bits = 0;           // shader variant
+    };
+    struct Opaque {
+        const MeshRenderer* renderer;
+        DrawNeeds needs;
+        int order;   // near to far
+    };
+    DrawNeeds NeedsOf(const MeshRenderer& r);
+    void DrawRenderer(const MeshRenderer& r, const CameraView& v, const DrawNeeds& needs);
     // The mesh to draw: the primitive's coarse version when its fine detail is too small to see.
     const Mesh* MeshFor(const MeshRenderer& r, const Vector3& lo, const Vector3& hi, const CameraView& v);
     // Whether detail of `size` metres anywhere in the box spans too few pixels to show.
@@ -158,10 +173,12 @@ private:
 
     std::vector<MeshRenderer*> visible_;
     std::vector<Transparent> transparent_;
+    std::vector<Opaque> opaque_;
     std::vector<const Light*> lights_;
     Stats stats_;
     int64_t frame_ = 0;
     bool firstCamera_ = false;
+    const LitVariant* lastLit_ = nullptr;
     int sliceTriangles_ = 0;
     int sliceFill_ = 0;
 };
