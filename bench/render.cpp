@@ -106,6 +106,7 @@ void RunScene(benchmark::State& state, const char* scene) {
     state.counters["particles"] = stats.particles;
     state.counters["lights"] = stats.pointLights;
     state.counters["slices"] = stats.flushes + 1;
+    state.counters["shader_changes"] = stats.shaderChanges;
     engine.reset();
 }
 

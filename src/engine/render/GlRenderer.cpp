@@ -99,7 +99,6 @@ bool GlRenderer::Init(std::string& error) {
     glBindVertexArray(quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
     std::vector<uint16_t> idx;
     idx.reserve(kMaxQuads * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
@@ -769,9 +768,9 @@ void GlRenderer::FlushQuads(const CameraView& v, bool additive) {
     glUniform1f(quadAdditive_, additive ? 1.0f : 0.0f);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    // Orphan the old contents so the driver never waits for the last frame's draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex)), quads_.data());
+    // New storage of just the quads in use: the driver never waits for the last draw from the
+    // old one, and a software driver does not clear (and fault in) room for all kMaxQuads.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex)), quads_.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     if (additive) glBlendFunc(GL_ONE, GL_ONE);
     else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
