@@ -25,6 +25,10 @@ constexpr float kBlobShadowDistance = 40;  // blobs further away are not worth t
 constexpr float kCoarseDetailPixels = 3;
 constexpr size_t kMaxCoarseMeshes = 256;   // shapes changed in code each frame must not pile up
 
+const Material& MaterialOf(const MeshRenderer& r) {
+    static const Material kDefault;   // no material draws white
+    return r.material ? *r.material : kDefault;
+}
 Vector3 Rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 void SetVec3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 } // namespace
@@ -538,8 +542,7 @@ const Mesh* GlRenderer::MeshFor(const MeshRenderer& r, const Vector3& lo, const 
 }
 
 GlRenderer::DrawNeeds GlRenderer::NeedsOf(const MeshRenderer& r) {
-    static const Material kDefault;
-    const Material& m = r.material ? *r.material : kDefault;
+    const Material& m = MaterialOf(r);
     DrawNeeds n;
     r.GetWorldBounds(n.lo, n.hi);
     n.cutoff = m.GetFloat("_Cutoff");
@@ -551,14 +554,10 @@ GlRenderer::DrawNeeds GlRenderer::NeedsOf(const MeshRenderer& r) {
 }
 
 void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v, const DrawNeeds& n) {
-    static const Material kDefault;
-    const Material& m = r.material ? *r.material : kDefault;
+    const Material& m = MaterialOf(r);
     const Mesh* mesh = MeshFor(r, n.lo, n.hi, v);
     const GpuMesh& g = meshes_.Get(*mesh, frame_);
-    const float cutoff = n.cutoff;
-    const int bits = n.bits;
-    const GLuint tex = n.texture;
-    LitVariant& variant = UseLit(bits);
+    LitVariant& variant = UseLit(n.bits);
     const LitUniforms& u = variant.u;
     ApplyLights(variant, n.lights);
     const Matrix4& model = r.transform().localToWorldMatrix();
@@ -567,15 +566,15 @@ void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v, const 
     glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
     SetVec3(u.emission, Rgb(m.emission));
-    if (bits & kDissolve) {
-        glUniform1f(u.cutoff, cutoff);
+    if (n.bits & kDissolve) {
+        glUniform1f(u.cutoff, n.cutoff);
         glUniform1f(u.edgeWidth, m.HasProperty("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : kDefaultEdgeWidth);
         SetVec3(u.edgeColor, Rgb(m.dissolveEdgeColor));
     }
     float gloss = m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : kDefaultGlossiness;
     SetVec3(u.reflect, Rgb(RenderSettings::skyHorizonColor, RenderSettings::reflectionIntensity * gloss));
     glUniform1f(u.unlit, m.unlit ? 1.0f : 0.0f);
-    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (n.texture) glBindTexture(GL_TEXTURE_2D, n.texture);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -646,16 +645,15 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
             ++drawn;
             continue;
         }
-        opaque_.push_back({r, NeedsOf(*r), static_cast<int>(opaque_.size())});
+        opaque_.push_back({r, NeedsOf(*r)});
         ++drawn;
     }
     // Draws that need the same shader and lights go together, near ones first within them: a
     // software rasteriser revalidates its whole pipeline at every change of program, which
     // costs more than the few hidden pixels a strict near-to-far order would spare.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) {
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Opaque& a, const Opaque& b) {
         if (a.needs.bits != b.needs.bits) return a.needs.bits < b.needs.bits;
-        if (a.needs.lights != b.needs.lights) return a.needs.lights < b.needs.lights;
-        return a.order < b.order;
+        return a.needs.lights < b.needs.lights;
     });
     for (const Opaque& o : opaque_) DrawRenderer(*o.renderer, v, o.needs);
     stats_.renderersDrawn += drawn;

@@ -125,7 +125,6 @@ private:
     struct Opaque {
         const MeshRenderer* renderer;
         DrawNeeds needs;
-        int order;   // near to far
     };
     DrawNeeds NeedsOf(const MeshRenderer& r);
     void DrawRenderer(const MeshRenderer& r, const CameraView& v, const DrawNeeds& needs);

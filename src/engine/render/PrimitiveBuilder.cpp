@@ -159,6 +159,8 @@ int Rings(const PrimitiveDesc& d, bool coarse) {
     int rings = std::clamp(d.rings, 2, 64);
     return coarse && HasRings(d.shape) ? std::max(kMinFarRings, rings / 2) : rings;
 }
+// A capsule's rings are split between its two round ends.
+int RingsPerEnd(int rings) { return std::max(1, rings / 2); }
 // How far a polygon of n sides around a circle of radius r falls inside it at its flats.
 float Sagitta(float r, int n) { return r * (1 - std::cos(kPi / static_cast<float>(n))); }
 
@@ -213,7 +215,7 @@ float PrimitiveBuilder::CoarseDetail(const PrimitiveDesc& d, const Vector3& scal
     if (HasRings(d.shape)) {
         // A sphere's rings split half a turn; a capsule's split each end's quarter turn.
         int rings = Rings(d, true);
-        int steps = d.shape == PrimitiveShape::Sphere ? rings : 2 * std::max(1, rings / 2);
+        int steps = d.shape == PrimitiveShape::Sphere ? rings : 2 * RingsPerEnd(rings);
         float endRadius = d.shape == PrimitiveShape::Sphere ? h.y : std::min({h.x, h.z, h.y});
         lost = std::max(lost, Sagitta(endRadius, 2 * steps));
     }
@@ -245,7 +247,7 @@ std::shared_ptr<Mesh> PrimitiveBuilder::Build(const PrimitiveDesc& d, bool coars
             float rad = std::min(h.x, h.z);
             float rEnd = std::min(rad, h.y);
             float body = h.y - rEnd;
-            int half = std::max(1, rings / 2);
+            int half = RingsPerEnd(rings);
             std::vector<Vector2> profile;
             for (int r = 0; r <= half; ++r) {
                 float a = kPi / 2 * static_cast<float>(r) / static_cast<float>(half) - kPi / 2;
