@@ -3,7 +3,8 @@
 // under Xvfb on llvmpipe, app and server on two cores:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/render
 // Without a display it falls back to SDL's offscreen driver (no presenting to a server).
-// GS_SLICE=N sets the triangles of a slice handed to a software rasteriser (0: one a frame);
+// GS_SLICE=N sets the triangles of a slice handed to a software rasteriser (0: one a frame, the
+// default once its threads are pinned);
 // GS_RENDER_TRACE=FILE keeps every frame's time.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RasterThreads.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
@@ -106,40 +108,53 @@ void RunScene(benchmark::State& state, const char* scene) {
     state.counters["particles"] = stats.particles;
     state.counters["lights"] = stats.pointLights;
     state.counters["slices"] = stats.flushes + 1;
+    state.counters["pinned_threads"] = render->renderer()->pinnedRasterThreads();
     state.counters["shader_changes"] = stats.shaderChanges;
     engine.reset();
 }
 
-// What slicing the frame for a software rasteriser gains, measured in one process: blocks of
-// frames alternate between one submission a frame and slices, so the machine's slow and fast
-// spells fall on both alike.
-void BM_StressSliceGain(benchmark::State& state) {
-    auto engine = OpenScene(state, "render_stress");
+// What pinning the rasteriser's threads one to a core gains over leaving them free with the
+// frame in slices (what a rasteriser whose threads cannot be pinned gets), measured in one
+// process: blocks of frames alternate between the two, so the machine's slow and fast spells
+// fall on both alike.
+void PinGain(benchmark::State& state, const char* scene) {
+    auto engine = OpenScene(state, scene);
     if (!engine) return;
     GlRenderer* gl = engine->GetService<RenderService>()->renderer();
-    const int sliced = gl->sliceTriangles() > 0 ? gl->sliceTriangles() : GlRenderer::kSoftwareSliceTriangles;
+    std::vector<int> threads = RasterThreads::Find("llvmpipe-");
+    std::vector<int> cores = RasterThreads::AllowedCores();
+    if (gl->pinnedRasterThreads() == 0) {
+        state.SkipWithError("the rasteriser's threads were not pinned (not llvmpipe, or a single core)");
+        return;
+    }
     constexpr int kBlock = 20;
     double sum[2] = {0, 0};
     int count[2] = {0, 0};
     using Clock = std::chrono::steady_clock;
     int frame = 0;
     for (auto _ : state) {
-        int which = (frame / kBlock) & 1;
-        gl->SetSliceTriangles(which ? sliced : 0);
+        int pinned = (frame / kBlock) & 1;
+        if (frame % kBlock == 0) {
+            if (pinned) RasterThreads::Spread(threads, cores);
+            else RasterThreads::Free(threads, cores);
+            gl->SetSliceTriangles(pinned ? 0 : GlRenderer::kSoftwareSliceTriangles);
+        }
         auto t0 = Clock::now();
         engine->Step(1.0f / 90.0f);
         double m = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (frame % kBlock >= 2) {   // the first frames of a block still overlap the last block's
-            sum[which] += m;
-            ++count[which];
+            sum[pinned] += m;
+            ++count[pinned];
         }
         ++frame;
     }
-    state.counters["fps_whole"] = 1000.0 * count[0] / sum[0];
-    state.counters["fps_sliced"] = 1000.0 * count[1] / sum[1];
+    state.counters["fps_free_sliced"] = 1000.0 * count[0] / sum[0];
+    state.counters["fps_pinned"] = 1000.0 * count[1] / sum[1];
     state.counters["gain_pct"] = 100.0 * (sum[0] / count[0] / (sum[1] / count[1]) - 1.0);
 }
 
+void BM_ShowcasePinGain(benchmark::State& state) { PinGain(state, "showcase"); }
+void BM_StressPinGain(benchmark::State& state) { PinGain(state, "render_stress"); }
 void BM_Showcase(benchmark::State& state) { RunScene(state, "showcase"); }
 void BM_Stress(benchmark::State& state) { RunScene(state, "render_stress"); }
 
@@ -191,6 +206,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StressSliceGain)->Iterations(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcasePinGain)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressPinGain)->Iterations(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "engine/content/ContentFiles.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/PrimitiveBuilder.h"
+#include "engine/render/RasterThreads.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/VisibilityCuller.h"
 #include "platform/Debug.h"
@@ -71,8 +72,18 @@ void GlRenderer::Submitted(int triangles) {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
-        sliceTriangles_ = kSoftwareSliceTriangles;
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (IsSoftwareRasteriser(name)) {
+        // Raster threads one to a core; where they cannot be pinned, slices let them overlap
+        // the submission at least (pinned, slices measured slower: the submitting thread
+        // then shares its core with a raster thread the whole frame).
+        std::vector<int> cores = RasterThreads::AllowedCores();
+        pinnedRasterThreads_ = RasterThreads::Spread(RasterThreads::OfRasteriser(name), cores);
+        sliceTriangles_ = pinnedRasterThreads_ > 0 ? 0 : kSoftwareSliceTriangles;
+        if (pinnedRasterThreads_ > 0)
+            Debug::Log("render: " + std::to_string(pinnedRasterThreads_) + " raster threads pinned one to a core over " +
+                       std::to_string(cores.size()) + " cores");
+    }
     // The plain variant is wanted at once; the others on first use.
     if (!BuildVariant(0, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;

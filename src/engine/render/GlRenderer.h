@@ -42,11 +42,14 @@ public:
     // its raster threads only when the frame is flushed: without a flush they idle while this
     // thread submits, and this thread idles while they draw. Handing them the frame in slices
     // of a few thousand triangles lets both run at once. A GPU, a tiler above all, wants one
-    // submission a frame, so only software rasterisers slice (0 = never, the GPU default).
+    // submission a frame, so only software rasterisers slice (0 = never, the GPU default), and
+    // only when their threads could not be pinned one to a core (see RasterThreads).
     static constexpr int kSoftwareSliceTriangles = 4000;
     static bool IsSoftwareRasteriser(const char* glRenderer);
     void SetSliceTriangles(int triangles) { sliceTriangles_ = std::max(0, triangles); }
     int sliceTriangles() const { return sliceTriangles_; }
+    // How many of the rasteriser's threads Init pinned one to a core (0 on a GPU).
+    int pinnedRasterThreads() const { return pinnedRasterThreads_; }
     // The finished frame in the default framebuffer, top row first, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -179,5 +182,6 @@ private:
     bool firstCamera_ = false;
     const LitVariant* lastLit_ = nullptr;
     int sliceTriangles_ = 0;
+    int pinnedRasterThreads_ = 0;
     int sliceFill_ = 0;
 };

@@ -35,7 +35,8 @@ TEST_F(FrameSlicesImage, SlicesChangeNoPixelOfTheStressScene) {
     GlRenderer* gl = render->renderer();
     ASSERT_NE(gl, nullptr);
     bool software = GlRenderer::IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    EXPECT_EQ(gl->sliceTriangles(), software ? GlRenderer::kSoftwareSliceTriangles : 0);
+    // Slices are for a software rasteriser whose threads could not be pinned one to a core.
+    EXPECT_EQ(gl->sliceTriangles(), software && gl->pinnedRasterThreads() == 0 ? GlRenderer::kSoftwareSliceTriangles : 0);
 
     // Time stands still (dt 0), so both frames show the same moment.
     gl->SetSliceTriangles(2000);
