@@ -96,7 +96,7 @@ void FrameTimeOverlay::Draw(int width, int height, const GlRenderer::Stats* stat
     for (int i = 0; i < count_; ++i) {
         float ms = ms_[static_cast<size_t>((next_ - count_ + i + kHistory) % kHistory)];
         float h = std::min(graphH, ms / (2 * kBudgetMs) * graphH);
-        Rect(x0 + static_cast<float>(i) * scale, yBase - h, scale, h, ms > kBudgetMs ? slow : bar);
+        Rect(x0 + static_cast<float>(i) * scale, yBase - h, scale, h, IsLate(ms) ? slow : bar);
     }
     Rect(x0, yBase - graphH * 0.5f, graphW, std::max(1.0f, scale * 0.5f), line);
     std::string text = Text(stats);

@@ -15,6 +15,9 @@ class FrameTimeOverlay {
 public:
     static constexpr int kHistory = 240;        // frames kept
     static constexpr float kBudgetMs = 1000.0f / 90.0f;
+    // A frame paced to the cap lands on the budget give or take the pacing sleep's jitter; only
+    // one that overshoots it by more than a tenth came late enough for a player to see.
+    static bool IsLate(float milliseconds) { return milliseconds > kBudgetMs * 1.1f; }
 
     ~FrameTimeOverlay();
     void ReleaseGpu();   // while the GL context is still current
