@@ -1,4 +1,5 @@
-// Frame rate and frame-time percentiles of the showcase and of the stress scene at 1280x720,
+// Frame rate and frame-time percentiles of the showcase (also under a dialogue's dimmed screen)
+// and of the stress scene at 1280x720,
 // and the time from process start to the first presented frame. Meant to run in a real window
 // under Xvfb on llvmpipe, app and server on two cores:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/render
@@ -28,6 +29,7 @@
 #include "engine/render/WindowService.h"
 #include "platform/Debug.h"
 #include "platform/Render.h"
+#include "platform/Scene.h"
 
 namespace {
 
@@ -71,9 +73,31 @@ std::unique_ptr<Engine> OpenScene(benchmark::State& state, const char* scene) {
     return engine;
 }
 
-void RunScene(benchmark::State& state, const char* scene) {
+// A dialogue over the level as the game opens one: the screen dimmed by a fade, a rounded panel
+// and its text.
+const char* kDialogue = R"({
+  "name": "BenchDialogue", "components": [ { "type": "Canvas", "referenceResolution": [1280, 720] } ],
+  "children": [
+    { "name": "Fade", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        { "type": "Image", "color": "#000000a0" } ] },
+    { "name": "Box", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -210], "sizeDelta": [866, 240] },
+        { "type": "Image", "sprite": "builtin:rounded", "imageType": "Sliced", "cornerRadius": 24, "color": "#161b26ee" } ] },
+    { "name": "Story", "components": [ { "type": "RectTransform", "anchoredPosition": [60, -190], "sizeDelta": [620, 160] },
+        { "type": "Text", "text": "The graveyard gates are open. Hold the line until the last wave falls.", "fontSize": 28 } ] }
+  ]
+})";
+
+void RunScene(benchmark::State& state, const char* scene, bool dialogue = false) {
     auto engine = OpenScene(state, scene);
     if (!engine) return;
+    if (dialogue) {
+        Prefab p{"bench/dialogue.json", Json::parse(kDialogue, nullptr, true, true)};
+        if (!Instantiate(p)) {
+            state.SkipWithError("the dialogue did not build");
+            return;
+        }
+        for (int i = 0; i < 10; ++i) engine->Step(1.0f / 90.0f);
+    }
     RenderService* render = engine->GetService<RenderService>();
     using Clock = std::chrono::steady_clock;
     std::vector<float> ms;
@@ -156,6 +180,7 @@ void PinGain(benchmark::State& state, const char* scene) {
 void BM_ShowcasePinGain(benchmark::State& state) { PinGain(state, "showcase"); }
 void BM_StressPinGain(benchmark::State& state) { PinGain(state, "render_stress"); }
 void BM_Showcase(benchmark::State& state) { RunScene(state, "showcase"); }
+void BM_ShowcaseUnderDialogue(benchmark::State& state) { RunScene(state, "showcase", true); }
 void BM_Stress(benchmark::State& state) { RunScene(state, "render_stress"); }
 
 // The real program, started fresh each time: from exec to the first frame on screen, as the
@@ -205,6 +230,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseUnderDialogue)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcasePinGain)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressPinGain)->Iterations(800)->Unit(benchmark::kMillisecond);

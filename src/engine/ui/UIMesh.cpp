@@ -32,6 +32,7 @@ void UIMesh::Begin(const Sprite* sprite, Font* font) {
     UIBatch b;
     b.sprite = sprite;
     b.font = font;
+    b.flat = sprite && sprite == White();
     b.first = static_cast<uint32_t>(vertices.size());
     batches.push_back(b);
 }

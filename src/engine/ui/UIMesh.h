@@ -13,13 +13,14 @@ struct UIVertex {
     float u, v;            // picture coordinates, v = 0 at the top row
     uint8_t color[4];
     uint8_t outline[4];    // text outline colour
-    float mode;            // 0 picture x colour; 1 distance-field text
+    float mode;            // 0 picture x colour; 1 distance-field text (the batch chooses the program)
     float edge;            // text: outline width in distance units [0, 0.45]
 };
 
 struct UIBatch {
     const Sprite* sprite = nullptr;   // the picture, or
     Font* font = nullptr;             // a font's glyph atlas
+    bool flat = false;                // the built-in white picture: colour only, nothing to sample
     uint32_t first = 0, count = 0;    // vertices
 };
 

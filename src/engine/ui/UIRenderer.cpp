@@ -28,7 +28,23 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+// Three fragment programs, chosen per batch: a software rasteriser runs every path of a
+// branching shader for every pixel, and the screen-wide fades and panels are flat colour.
+const char* kFragmentPicture = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+const char* kFragmentFlat = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kFragmentText = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vOutline;
@@ -36,10 +52,6 @@ in vec2 vMode;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    if (vMode.x < 0.5) {
-        fragColor = texture(uTex, vUV) * vColor;
-        return;
-    }
     float d = texture(uTex, vUV).r;
     float w = max(fwidth(d) * 0.75, 0.004);
     float fill = smoothstep(0.5 - w, 0.5 + w, d);
@@ -70,13 +82,15 @@ unsigned Compile(GLenum kind, const std::string& src) {
     }
     return s;
 }
-} // namespace
 
-UIRenderer::UIRenderer() {
-    std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+unsigned Link(const std::string& header, const char* fragment) {
     GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragment);
-    if (!vs || !fs) return;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
@@ -95,11 +109,26 @@ UIRenderer::UIRenderer() {
         glGetProgramInfoLog(prog, sizeof log, nullptr, log);
         Debug::LogError(std::string("ui: shader program does not link: ") + log);
         glDeleteProgram(prog);
-        return;
+        return 0;
     }
-    program_ = prog;
-    screenLoc_ = glGetUniformLocation(prog, "uScreen");
-    texLoc_ = glGetUniformLocation(prog, "uTex");
+    return prog;
+}
+} // namespace
+
+UIRenderer::UIRenderer() {
+    std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    const char* fragments[kPrograms] = {kFragmentPicture, kFragmentFlat, kFragmentText};
+    for (int i = 0; i < kPrograms; ++i) {
+        Program& p = programs_[i];
+        p.id = Link(header, fragments[i]);
+        if (!p.id) {
+            for (Program& q : programs_)
+                if (q.id) glDeleteProgram(q.id), q.id = 0;
+            return;
+        }
+        p.screen = glGetUniformLocation(p.id, "uScreen");
+        p.tex = glGetUniformLocation(p.id, "uTex");
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -123,7 +152,8 @@ UIRenderer::~UIRenderer() {
     for (auto& [f, t] : fonts_) glDeleteTextures(1, &t.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 unsigned UIRenderer::Texture(const UIBatch& b) {
@@ -166,7 +196,7 @@ unsigned UIRenderer::Texture(const UIBatch& b) {
 }
 
 void UIRenderer::Draw(const std::vector<UIService::DrawItem>& items, int width, int height, const InputField* focused) {
-    if (!program_ || width <= 0 || height <= 0) return;
+    if (!ok() || width <= 0 || height <= 0) return;
     mesh_.Build(items, focused);
     if (mesh_.vertices.empty()) return;
     GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
@@ -175,9 +205,6 @@ void UIRenderer::Draw(const std::vector<UIService::DrawItem>& items, int width, 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(texLoc_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -187,9 +214,18 @@ void UIRenderer::Draw(const std::vector<UIService::DrawItem>& items, int width, 
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh_.vertices.data());
+    int current = -1;
     for (auto& b : mesh_.batches) {
         if (!b.count) continue;
-        Texture(b);
+        int kind = b.font ? kText : b.flat ? kFlat : kPicture;
+        if (kind != current) {
+            const Program& p = programs_[kind];
+            glUseProgram(p.id);
+            glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+            if (p.tex >= 0) glUniform1i(p.tex, 0);
+            current = kind;
+        }
+        if (kind != kFlat) Texture(b);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
     glBindVertexArray(0);

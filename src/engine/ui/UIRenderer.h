@@ -1,6 +1,6 @@
 #pragma once
-// Draws the UI mesh with one small GL program (GLES 3.0 subset): pictures times colour, and
-// distance-field text with an outline.
+// Draws the UI mesh with small GL programs (GLES 3.0 subset), one per kind of batch: pictures
+// times colour, flat colour, and distance-field text with an outline.
 #include <map>
 #include <vector>
 
@@ -12,13 +12,18 @@ public:
     ~UIRenderer();
     UIRenderer(const UIRenderer&) = delete;
     UIRenderer& operator=(const UIRenderer&) = delete;
-    bool ok() const { return program_ != 0; }
+    bool ok() const { return programs_[kText].id != 0; }
     void Draw(const std::vector<UIService::DrawItem>& items, int width, int height, const InputField* focused);
 
 private:
     unsigned Texture(const UIBatch& b);
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-    int screenLoc_ = -1, texLoc_ = -1;
+    enum { kPicture, kFlat, kText, kPrograms };
+    struct Program {
+        unsigned id = 0;
+        int screen = -1, tex = -1;
+    };
+    Program programs_[kPrograms];
+    unsigned vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;
     UIMesh mesh_;
     std::map<const Sprite*, unsigned> sprites_;

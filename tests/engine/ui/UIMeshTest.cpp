@@ -120,3 +120,18 @@ TEST_F(UITest, TextWrapsToItsWidthAndIsLaidOutOnlyWhenItChanges) {
     EXPECT_TRUE(gs::UpdateTextLayout(*label, rt->size()));
     EXPECT_EQ(label->layout_->glyphs.size(), 6u);
 }
+
+TEST_F(UITest, PlainImagesBatchAsFlatColourAndPicturesAndTextDoNot) {
+    Build(kImages);
+    UIMesh mesh;
+    mesh.AddImage(*Get<Image>("C/Bar"), *Get<RectTransform>("C/Bar"), Color::White());        // no picture
+    mesh.AddImage(*Get<Image>("C/Panel"), *Get<RectTransform>("C/Panel"), Color::White());    // rounded picture
+    mesh.AddText(*Get<Text>("C/Label"), *Get<RectTransform>("C/Label"), Color::White(), 1, nullptr);
+    mesh.AddImage(*Get<Image>("C/Bar"), *Get<RectTransform>("C/Bar"), Color::White());
+    ASSERT_EQ(mesh.batches.size(), 4u);
+    EXPECT_TRUE(mesh.batches[0].flat);
+    EXPECT_FALSE(mesh.batches[1].flat);
+    EXPECT_NE(mesh.batches[2].font, nullptr);
+    EXPECT_FALSE(mesh.batches[2].flat);
+    EXPECT_TRUE(mesh.batches[3].flat);
+}

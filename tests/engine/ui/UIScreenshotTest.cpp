@@ -86,6 +86,28 @@ TEST_F(UIScreenshotTest, TheTitleIsDrawnAsTextAndGoesWhenItsTextDoes) {
     EXPECT_LT(without, 0.002);
 }
 
+TEST_F(UIScreenshotTest, FlatColourPicturesAndTextEachComeOutInTheirColour) {
+    const Frame& f = Shoot("gallery-kinds");
+    // The background is a plain image: flat colour #141821.
+    const uint8_t* bg = f.At(4, 4);
+    EXPECT_NEAR(bg[0], 0x14, 2);
+    EXPECT_NEAR(bg[1], 0x18, 2);
+    EXPECT_NEAR(bg[2], 0x21, 2);
+    // The heart is a picture tinted #e0404a: its middle is the tint.
+    UIRect heart = RectOf("Canvas/Widgets/Icon_heart");
+    const uint8_t* h = f.At(static_cast<int>(heart.center().x), static_cast<int>(heart.center().y));
+    EXPECT_NEAR(h[0], 0xe0, 6);
+    EXPECT_NEAR(h[1], 0x40, 6);
+    EXPECT_NEAR(h[2], 0x4a, 6);
+    // Half-transparent red over the window's clear: the two mix half and half.
+    window->clearColor[0] = 0, window->clearColor[1] = 0.4f, window->clearColor[2] = 0;
+    GameObject::Find("Canvas/Background")->GetComponent<Image>()->color = Color(1, 0, 0, 0.5f);
+    const uint8_t* mixed = Shoot("gallery-half-background").At(4, 4);
+    EXPECT_NEAR(mixed[0], 128, 3);
+    EXPECT_NEAR(mixed[1], 51, 3);
+    EXPECT_NEAR(mixed[2], 0, 3);
+}
+
 TEST_F(UIScreenshotTest, AHeldButtonIsDrawnWithItsPressedLook) {
     UIRect r = RectOf("Canvas/Widgets/Play");
     int x = static_cast<int>(r.x + r.width * 0.15f), y = static_cast<int>(r.center().y);
