@@ -1,4 +1,5 @@
-// Frame rate and frame-time percentiles of the showcase (also under a dialogue's dimmed screen)
+// Frame rate and frame-time percentiles of the showcase (also under a dialogue's dimmed screen,
+// and with the blood of a hurt player at the screen's edges)
 // and of the stress scene at 1280x720,
 // and the time from process start to the first presented frame. Meant to run in a real window
 // under Xvfb on llvmpipe, app and server on two cores:
@@ -87,13 +88,22 @@ const char* kDialogue = R"({
   ]
 })";
 
-void RunScene(benchmark::State& state, const char* scene, bool dialogue = false) {
+// The blood at the screen's edges while the player is hurt.
+const char* kHurt = R"({
+  "name": "BenchHurt", "components": [ { "type": "Canvas", "referenceResolution": [1280, 720] } ],
+  "children": [
+    { "name": "Blood", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+        { "type": "RawImage", "color": [1, 1, 1, 0.6], "texture": "textures/blood_vignette.png" } ] }
+  ]
+})";
+
+void RunScene(benchmark::State& state, const char* scene, const char* overlay = nullptr) {
     auto engine = OpenScene(state, scene);
     if (!engine) return;
-    if (dialogue) {
-        Prefab p{"bench/dialogue.json", Json::parse(kDialogue, nullptr, true, true)};
+    if (overlay) {
+        Prefab p{"bench/overlay.json", Json::parse(overlay, nullptr, true, true)};
         if (!Instantiate(p)) {
-            state.SkipWithError("the dialogue did not build");
+            state.SkipWithError("the overlay did not build");
             return;
         }
         for (int i = 0; i < 10; ++i) engine->Step(1.0f / 90.0f);
@@ -180,7 +190,8 @@ void PinGain(benchmark::State& state, const char* scene) {
 void BM_ShowcasePinGain(benchmark::State& state) { PinGain(state, "showcase"); }
 void BM_StressPinGain(benchmark::State& state) { PinGain(state, "render_stress"); }
 void BM_Showcase(benchmark::State& state) { RunScene(state, "showcase"); }
-void BM_ShowcaseUnderDialogue(benchmark::State& state) { RunScene(state, "showcase", true); }
+void BM_ShowcaseUnderDialogue(benchmark::State& state) { RunScene(state, "showcase", kDialogue); }
+void BM_ShowcaseHurt(benchmark::State& state) { RunScene(state, "showcase", kHurt); }
 void BM_Stress(benchmark::State& state) { RunScene(state, "render_stress"); }
 
 // The real program, started fresh each time: from exec to the first frame on screen, as the
@@ -231,6 +242,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseUnderDialogue)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseHurt)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcasePinGain)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressPinGain)->Iterations(800)->Unit(benchmark::kMillisecond);
