@@ -344,10 +344,14 @@ void GlRenderer::RenderFrame(int width, int height) {
     }
 
     firstCamera_ = !scaled;   // a scaled picture was cleared above, the window's screen by the window
-    for (auto* c : cameras) {
-        RenderCamera(*c, fbw, fbh, shadowsReady);
+    AssignDepthBands(cameras);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const DepthBand& band = depthBands_[i];
+        glDepthRange(band.nearest, band.farthest);
+        RenderCamera(*cameras[i], fbw, fbh, shadowsReady, band.instead);
         firstCamera_ = false;
     }
+    glDepthRange(0, 1);
 
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
@@ -593,7 +597,25 @@ void GlRenderer::DrawRenderer(const MeshRenderer& r, const CameraView& v, const 
     Submitted(mesh->triangleCount());
 }
 
-void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady) {
+void GlRenderer::AssignDepthBands(const std::vector<Camera*>& cameras) {
+    depthBands_.assign(cameras.size(), DepthBand{});
+    // A camera that keeps the depth of those before it (Nothing) must see it as they wrote it.
+    for (auto* c : cameras)
+        if (c->clearFlags == CameraClearFlags::Nothing) return;
+    // From the last camera back: each one that only clears depth takes the next band nearer the
+    // eye than the cameras before it, up to the one that clears everything.
+    int chain = 0;
+    for (size_t i = cameras.size(); i-- > 0;) {
+        DepthBand& b = depthBands_[i];
+        b.nearest = static_cast<float>(chain) * kDepthBand;
+        bool depthOnly = cameras[i]->clearFlags == CameraClearFlags::DepthOnly;
+        b.farthest = depthOnly ? b.nearest + kDepthBand : 1.0f;
+        b.instead = depthOnly;
+        chain = depthOnly ? chain + 1 : 0;
+    }
+}
+
+void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady, bool bandedDepth) {
     ++stats_.cameras;
     CameraView v;
     v.camera = &camera;
@@ -630,7 +652,9 @@ void GlRenderer::RenderCamera(const Camera& camera, int fbWidth, int fbHeight, b
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::DepthOnly:
+            if (!bandedDepth) glClear(GL_DEPTH_BUFFER_BIT);
+            break;
         case CameraClearFlags::Nothing: break;
     }
     PrepareFrame(v, shadowsReady);

@@ -113,7 +113,16 @@ private:
     // Gives the draw only the lights of its mask.
     void ApplyLights(LitVariant& v, unsigned mask);
 
-    void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady);
+    // Cameras that only clear depth (the weapon's, over the world) draw in a thin band of the
+    // depth range nearer than every camera before them instead: a software rasteriser pays a
+    // full-screen pass for a depth clear, and a depth range costs nothing anywhere.
+    static constexpr float kDepthBand = 1.0f / 256.0f;
+    struct DepthBand {
+        float nearest = 0, farthest = 1;
+        bool instead = false;   // replaces the camera's depth clear
+    };
+    void AssignDepthBands(const std::vector<Camera*>& cameras);
+    void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady, bool bandedDepth);
     void BuildSkyDome();
     void DrawSky(const CameraView& v);
     void PrepareFrame(const CameraView& v, bool shadowsReady);
@@ -180,6 +189,7 @@ private:
     Stats stats_;
     int64_t frame_ = 0;
     bool firstCamera_ = false;
+    std::vector<DepthBand> depthBands_;
     const LitVariant* lastLit_ = nullptr;
     int sliceTriangles_ = 0;
     int pinnedRasterThreads_ = 0;

@@ -58,6 +58,31 @@ TEST_F(ShowcaseImage, GunFillsTheLowerRightAndNothingElse) {
     EXPECT_LT(regionDiff(0, 0, width / 2, height / 2), 1.0) << "the gun showed up outside the lower right";
 }
 
+TEST_F(ShowcaseImage, TheGunStaysInFrontOfAWallAtThePlayersNose) {
+    // A wall a hand's width ahead of the eye fills the whole view: the world's depth there is
+    // nearer than any of the gun's, yet the gun, drawn by its own camera, stays on top.
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().SetPosition(camera->transform().position() + camera->transform().forward() * 0.12f);
+    wall->transform().SetRotation(camera->transform().rotation());
+    wall->transform().SetLocalScale(Vector3(3.0f, 3.0f, 0.02f));
+    auto* r = wall->AddComponent<MeshRenderer>();
+    r->primitive.shape = PrimitiveShape::Box;
+    r->MaterialInstance().color = Color(0.1f, 0.9f, 0.1f, 1.0f);
+    Capture(0);
+    std::vector<uint8_t> withGun = pixels;
+    Pixel wallAt = At(width / 4, height / 4);
+    EXPECT_GT(wallAt.g, wallAt.r + 40) << "the wall fills the view: " << wallAt.r << "," << wallAt.g << "," << wallAt.b;
+    GameObject::Find("Player/Head/WeaponCamera/Gun")->SetActive(false);
+    Capture(0);
+    long differ = 0;
+    for (int y = height * 75 / 100; y < height; ++y)
+        for (int x = width * 70 / 100; x < width * 95 / 100; ++x) {
+            size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            differ += std::abs(int(withGun[i + 1]) - int(pixels[i + 1])) > 30;
+        }
+    EXPECT_GT(differ, static_cast<long>(width) * height / 40) << "the wall hid the gun";
+}
+
 TEST_F(ShowcaseImage, NearBoxIsLitAndFarBoxIsFogged) {
     Capture(0);
     int nx, ny, fx, fy;
