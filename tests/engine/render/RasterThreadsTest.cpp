@@ -52,7 +52,9 @@ TEST(RasterThreads, SpreadPinsThreadsInTurnAndFreeReleasesThem) {
     // Two cores and three threads: round robin, so the third shares the first's core.
     std::vector<int> two = {cores[0], cores[1]};
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(RasterThreads::Spread(ids, two), 3);
+    int pinned = RasterThreads::Spread(ids, two);
+    if (pinned == 0) GTEST_SKIP() << "this machine does not let threads be pinned";
+    EXPECT_EQ(pinned, 3);
     EXPECT_EQ(RasterThreads::PinnedCore(ids[0]), cores[0]);
     EXPECT_EQ(RasterThreads::PinnedCore(ids[1]), cores[1]);
     EXPECT_EQ(RasterThreads::PinnedCore(ids[2]), cores[0]);
@@ -75,6 +77,14 @@ TEST_F(RasterThreadsImage, LlvmpipeThreadsArePinnedToDistinctCoresAndTheFrameIsW
         EXPECT_EQ(gl->pinnedRasterThreads(), 0);
         EXPECT_EQ(gl->sliceTriangles(), GlRenderer::IsSoftwareRasteriser(name) ? GlRenderer::kSoftwareSliceTriangles : 0);
         GTEST_SKIP() << "not llvmpipe with raster threads on several cores: " << (name ? name : "(none)");
+    }
+    if (gl->pinnedRasterThreads() == 0) {
+        // Only a machine that forbids pinning may leave them free, and then the frame is sliced.
+        Worker probe("gs-test-probe");
+        EXPECT_EQ(RasterThreads::Spread(RasterThreads::Find("gs-test-probe"), cores), 0)
+            << "threads can be pinned here, yet the rasteriser's were not";
+        EXPECT_EQ(gl->sliceTriangles(), GlRenderer::kSoftwareSliceTriangles);
+        GTEST_SKIP() << "this machine does not let threads be pinned";
     }
     EXPECT_EQ(gl->pinnedRasterThreads(), static_cast<int>(threads.size()));
     EXPECT_EQ(gl->sliceTriangles(), 0) << "pinned threads get the frame whole";
