@@ -9,6 +9,7 @@
 // default once its threads are pinned);
 // GS_RENDER_TRACE=FILE keeps every frame's time.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -155,7 +156,7 @@ void PinGain(benchmark::State& state, const char* scene) {
     auto engine = OpenScene(state, scene);
     if (!engine) return;
     GlRenderer* gl = engine->GetService<RenderService>()->renderer();
-    std::vector<int> threads = RasterThreads::Find("llvmpipe-");
+    std::vector<int> threads = RasterThreads::OfRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::vector<int> cores = RasterThreads::AllowedCores();
     if (gl->pinnedRasterThreads() == 0) {
         state.SkipWithError("the rasteriser's threads were not pinned (not llvmpipe, or a single core)");

@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "engine/render/ShaderProgram.h"
 #include "engine/ui/Font.h"
 #include "platform/Debug.h"
 
 namespace {
 const char* kVertex = R"(
-in vec2 aPos;
-in vec2 aUV;
-in vec4 aColor;
-in vec4 aOutline;
-in vec2 aMode;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec2 aMode;
 uniform vec2 uScreen;
 out vec2 vUV;
 out vec4 vColor;
@@ -66,68 +67,21 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& src) {
-    GLuint s = glCreateShader(kind);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("ui: shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned Link(const std::string& header, const char* fragment) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glBindAttribLocation(prog, 0, "aPos");
-    glBindAttribLocation(prog, 1, "aUV");
-    glBindAttribLocation(prog, 2, "aColor");
-    glBindAttribLocation(prog, 3, "aOutline");
-    glBindAttribLocation(prog, 4, "aMode");
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        Debug::LogError(std::string("ui: shader program does not link: ") + log);
-        glDeleteProgram(prog);
-        return 0;
-    }
-    return prog;
-}
 } // namespace
 
 UIRenderer::UIRenderer() {
-    std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    const char* names[kPrograms] = {"ui picture", "ui flat", "ui text"};
     const char* fragments[kPrograms] = {kFragmentPicture, kFragmentFlat, kFragmentText};
     for (int i = 0; i < kPrograms; ++i) {
         Program& p = programs_[i];
-        p.id = Link(header, fragments[i]);
-        if (!p.id) {
-            for (Program& q : programs_)
-                if (q.id) glDeleteProgram(q.id), q.id = 0;
+        std::string error;
+        if (!p.shader.Build(names[i], kVertex, fragments[i], error)) {
+            Debug::LogError("ui: " + error);
+            for (Program& q : programs_) q.shader.Release();
             return;
         }
-        p.screen = glGetUniformLocation(p.id, "uScreen");
-        p.tex = glGetUniformLocation(p.id, "uTex");
+        p.screen = p.shader.Uniform("uScreen");
+        p.tex = p.shader.Uniform("uTex");
     }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -152,8 +106,6 @@ UIRenderer::~UIRenderer() {
     for (auto& [f, t] : fonts_) glDeleteTextures(1, &t.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    for (Program& p : programs_)
-        if (p.id) glDeleteProgram(p.id);
 }
 
 unsigned UIRenderer::Texture(const UIBatch& b) {
@@ -220,7 +172,7 @@ void UIRenderer::Draw(const std::vector<UIService::DrawItem>& items, int width, 
         int kind = b.font ? kText : b.flat ? kFlat : kPicture;
         if (kind != current) {
             const Program& p = programs_[kind];
-            glUseProgram(p.id);
+            p.shader.Use();
             glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
             if (p.tex >= 0) glUniform1i(p.tex, 0);
             current = kind;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/render/ShaderProgram.h"
 #include "engine/ui/UIMesh.h"
 
 class UIRenderer {
@@ -12,14 +13,14 @@ public:
     ~UIRenderer();
     UIRenderer(const UIRenderer&) = delete;
     UIRenderer& operator=(const UIRenderer&) = delete;
-    bool ok() const { return programs_[kText].id != 0; }
+    bool ok() const { return programs_[kText].shader.id() != 0; }
     void Draw(const std::vector<UIService::DrawItem>& items, int width, int height, const InputField* focused);
 
 private:
     unsigned Texture(const UIBatch& b);
     enum { kPicture, kFlat, kText, kPrograms };
     struct Program {
-        unsigned id = 0;
+        ShaderProgram shader;
         int screen = -1, tex = -1;
     };
     Program programs_[kPrograms];
