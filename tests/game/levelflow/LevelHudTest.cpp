@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BotRunner.h"
+#include "engine/ads/AdsService.h"
 #include "game/level/EnemyInstiate.h"
 #include "game/level/LevelPlayDriver.h"
 #include "game/level/LvLManager.h"
@@ -104,6 +105,24 @@ protected:
 
     LevelPlayDriver driver;
 };
+
+TEST_F(LevelHudTest, HealOffersNoAdvertisementOnceTheLevelIsLost) {
+    Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
+    PlayUntilControls();
+    UIManager* ui = UIManager::Instance.Get();
+    AdsService* ads = engine->GetService<AdsService>();
+    ASSERT_TRUE(ads);
+    for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
+    ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
+    PlayerHealth().health = 0;   // the defeat banner shows; the controls stay up under it a moment
+    for (float t = 0; t < 2 && !ui->GameOverBarPanel->activeInHierarchy(); t += kDt) Step();
+    ASSERT_TRUE(ui->GameOverBarPanel->activeInHierarchy());
+    const int shown = ads->overlay().shownCount();
+    TapRegion("Heal");
+    Run(0.5f);
+    EXPECT_EQ(ads->overlay().shownCount(), shown) << "an advertisement opened over the defeat banner";
+    EXPECT_FALSE(ads->overlay().visible());
+}
 
 TEST_F(LevelHudTest, TheHealButtonSpendsAKitOnlyOnAHurtPlayerAndThenOffersTheAdvertisement) {
     LogCapture log;
