@@ -24,27 +24,14 @@
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
-#include "support/EngineFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 30;
 
-class LevelHudTest : public EngineFixture {
+class LevelHudTest : public LevelSceneFixture {
 protected:
-    // Every service headless, as `graveshift --headless` runs them; `store` runs before the load.
-    void Load(int mode, int chapter, int level, const std::vector<std::pair<std::string, int>>& store = {}) {
-        EngineSettings settings;
-        settings.headless = true;
-        settings.contentDir = GS_CONTENT_DIR;
-        engine = std::make_unique<Engine>(settings);
-        CurrencyManager::instance = nullptr;
-        for (auto& [key, value] : store) Prefs::SetInt(key, value);
-        BotRunner run;
-        run.launch = {mode, chapter, level, 0};
-        std::string error;
-        ASSERT_TRUE(run.LoadLevel(*engine, error)) << error;
-    }
     void Step(float dt = kDt) {
         driver.Act(dt);
         engine->Step(dt);
@@ -94,14 +81,6 @@ protected:
     static Health& PlayerHealth() { return *GameManager::Instance->FPP_Player->GetComponent<Health>(); }
     static Timer& LevelTimer() { return *UIManager::Instance->GameTimer->GetComponent<Timer>(); }
     static std::string TimerText() { return LevelTimer().uiText->text; }
-
-    void TearDown() override {
-        engine.reset();
-        EngineFixture::TearDown();
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        Time::timeScale = 1;
-    }
 
     LevelPlayDriver driver;
 };

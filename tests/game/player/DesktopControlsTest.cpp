@@ -27,7 +27,7 @@
 #include "game/weapons/WeaponAmmo.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
-#include "support/EngineFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
@@ -42,19 +42,10 @@ struct Press {
     float gap;    // then released for [s]
 };
 
-class DesktopControlsTest : public EngineFixture {
+class DesktopControlsTest : public LevelSceneFixture {
 protected:
     void Load(const std::vector<std::pair<std::string, int>>& store = {}) {
-        EngineSettings settings;
-        settings.headless = true;
-        settings.contentDir = GS_CONTENT_DIR;
-        engine = std::make_unique<Engine>(settings);
-        CurrencyManager::instance = nullptr;
-        for (auto& [key, value] : store) Prefs::SetInt(key, value);
-        BotRunner run;
-        run.launch = {1, 1, 1, 0};
-        std::string error;
-        ASSERT_TRUE(run.LoadLevel(*engine, error)) << error;
+        LevelSceneFixture::Load(1, 1, 1, store);
         driver.killAfter = 1e9f;   // nobody is shot by the driver: the rounds are the test's
     }
     // Loads and plays through the dialogue until the controls show and the pistol is idle.
@@ -76,13 +67,6 @@ protected:
         ASSERT_EQ(Listener().CurrentBehavior, PlayerBehavior::Idle);
         // The window holds the pointer while the controls show; here the test stands in for it.
         Input().mapper().SetMouseCaptured(true);
-    }
-    void TearDown() override {
-        engine.reset();
-        EngineFixture::TearDown();
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        Time::timeScale = 1;
     }
     void Step() {
         if (drive) driver.Act(kDt);
