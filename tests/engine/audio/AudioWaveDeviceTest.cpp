@@ -37,10 +37,16 @@ void RecordInChild(const std::string& wav) {
     ASSERT_NE(Instantiate(scene), nullptr);
     engine.Step(0.02f);
     AudioManager::instance->PlaySFX("Reward");
-    // The wave driver mixes in real time: let the whole clip play out.
-    for (int i = 0; i < 70; ++i) {
+    const Ref<AudioSource>& source = AudioManager::instance->Sfx[0].source;
+    ASSERT_TRUE(source);
+    // The wave driver mixes in real time, and on a busy machine as late as it is let: wait
+    // until the whole clip has been mixed (the voice stops), however long that takes. The
+    // bound only turns a voice that never stops into a failure instead of a hang.
+    int polls = 0;
+    while (source->isPlaying()) {
+        ASSERT_LT(++polls, 6000) << "the reward sound never finished playing";
         engine.Step(0.02f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 // Runs one test of this binary in a fresh process, without any OpenAL settings of ours.
