@@ -14,21 +14,15 @@
 #include "game/weapons/GunControlSystem.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
-#include "support/EngineFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 30;
 
-class ShopToLevelTest : public EngineFixture {
+// The level fixture's clean-up; the engine is the menu's, then the level's in the same run.
+class ShopToLevelTest : public LevelSceneFixture {
 protected:
-    void TearDown() override {
-        engine.reset();
-        EngineFixture::TearDown();
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        Time::timeScale = 1;
-    }
     // A fresh install's menu: the pistol bought, then `stages` upgrades bought, with coins enough.
     void BuyInTheMenu(int stages) {
         EngineSettings settings;
