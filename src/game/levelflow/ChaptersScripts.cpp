@@ -162,6 +162,7 @@ Routine ChaptersScripts::WinRoutine() {
 }
 
 void ChaptersScripts::GameOver() {
+    LostBool = true;
     Music(false);
     StartRoutine(DefeatRoutine());
 }
