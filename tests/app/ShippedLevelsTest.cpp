@@ -85,7 +85,8 @@ TEST_P(ShippedLevelTest, LoadsCleanAndEveryPlaceOfTheFightIsOnReachableGround) {
     ASSERT_TRUE(lvl);
     ASSERT_TRUE(lvl->PlayerSpawnPoint);
     Vector3 start;
-    ASSERT_TRUE(OnMesh(lvl->PlayerSpawnPoint->position(), start)) << "the player starts off the walkable ground";
+    // A flying level starts the player on the bed of its lorry, over the road.
+    ASSERT_TRUE(OnMesh(lvl->PlayerSpawnPoint->position(), start, s.mode == 2 ? 2.5f : 1.0f)) << "the player starts off the walkable ground";
     auto reachable = [&](const Vector3& at, const std::string& what, float within) {
         SCOPED_TRACE(what);
         Vector3 p;
