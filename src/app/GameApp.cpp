@@ -12,6 +12,7 @@
 #include "app/FrameStats.h"
 #include "app/LevelResult.h"
 #include "app/LevelRun.h"
+#include "app/ScriptRunner.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceServices.h"
@@ -49,6 +50,7 @@ struct Options {
     std::string network = "on";
     std::string clock;
     std::string screenshot;
+    std::string script;
     int width = 1280, height = 720;
     bool fullscreen = false, noVsync = false, overlay = false, frameStats = false;
     std::string gl = WindowService::GlApiName(WindowService::kDefaultGl);
@@ -73,8 +75,9 @@ int RunHeadless(Engine& engine, const Options& o, LevelRun& run, int fps) {
     const float frame = 1.0f / static_cast<float>(fps);
     int64_t frames = o.frames;
     if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * fps + 0.5);
-    // A level runs to its end (the time limit bounds it); anything else for a default while.
-    if (frames < 0 && !run.result && !run.replayer) frames = 600;
+    // A level runs to its end (the time limit bounds it), a script to its last step; anything
+    // else for a default while.
+    if (frames < 0 && !run.result && !run.replayer && !run.script) frames = 600;
     return run.PlayHeadless(engine, frame, frames);
 }
 
@@ -158,6 +161,9 @@ int RunGame(int argc, char** argv) {
     app.add_flag("--overlay", o.overlay, "Show the frame-time overlay (F3 toggles it)");
     app.add_flag("--frame-stats", o.frameStats,
                  "When a windowed run ends, print one line: frames, fps, p50, p99, max, CPU ms per frame, peak memory");
+    auto* scriptOption = app.add_option("--script", o.script,
+        "Play the UI from a script: tap NAME, wait S, until NAME [S], expect NAME, expect-not NAME, play, "
+        "clock +HOURS, screenshot FILE, quit (one a line; a failed step exits with status 3)");
     BotRunner levelRun;
     levelRun.AddOptions(app);
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
@@ -166,6 +172,7 @@ int RunGame(int argc, char** argv) {
     prefs->add_option("args", o.prefsArgs, "list, get KEY, or set KEY TYPE VALUE");
     prefs->allow_extras(false);
     prefs->fallthrough();   // --data-dir may follow the subcommand
+    scriptOption->excludes(app.get_option("--replay"))->excludes(app.get_option("--bot"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -212,6 +219,20 @@ int RunGame(int argc, char** argv) {
     }
     std::string dataDir = ResolveDataDir(o.dataDir);
     if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    // The script is checked whole before anything starts; its runner needs the engine.
+    std::string scriptText;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!ScriptRunner::ReadFile(o.script, scriptText, error)) {
+            std::cerr << "graveshift: --script " << error << "\n";
+            return 2;
+        }
+        ScriptRunner check(nullptr, std::cout);
+        if (!check.Parse(scriptText, o.script, error)) {
+            std::cerr << "graveshift: " << error << "\n";
+            return ScriptRunner::kFailedExitCode;
+        }
+    }
 
     std::optional<DateTime> startClock;
     // A recorded run's device clock runs with the engine's, from the moment it started.
@@ -337,12 +358,20 @@ int RunGame(int argc, char** argv) {
     run.bot = levelRun.bot.enabled ? &levelRun.StartBot(engine) : nullptr;
     run.replayFile = levelRun.replayFile;
     run.playOnAfterResult = !settings.headless && !run.bot && !run.replayer;
+    std::optional<ScriptRunner> script;
+    if (!o.script.empty()) {
+        script.emplace(&engine, std::cout);
+        std::string error;
+        script->Parse(scriptText, o.script, error);   // checked above
+        run.script = &*script;
+    }
     bool stats = o.frameStats && !settings.headless;
     settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled))
                       : RunWindowed(engine, o, run, stats ? &frameStats : nullptr);
     run.Finish();   // the headless loop has already
     if (stats) std::cout << frameStats.Line() << std::endl;
     replayer.reset();   // before the engine's services go
+    script.reset();
     engine.Shutdown();
     return run.exitCode;
 }

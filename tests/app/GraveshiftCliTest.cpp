@@ -114,4 +114,37 @@ TEST_F(GraveshiftCli, SceneByName) {
     EXPECT_NE(r.output.find("scene loaded: menu (index 1)"), std::string::npos) << r.output;
 }
 
+// A script drives the program as a player would and ends the run: 0 when every step passed,
+// 3 at the first step that failed, naming its line; a script with a bad line never starts.
+TEST_F(GraveshiftCli, AScriptPlaysTheUIAndAFailedStepExitsWithThreeNamingTheLine) {
+    std::ofstream(dir + "/good.txt") << "# the splash runs into the menu\nuntil PLAY\ntap PLAY\nuntil Loading...\n";
+    ProcessRun good = Exec("--headless --script " + dir + "/good.txt --data-dir " + dir, "");
+    EXPECT_EQ(good.code, 0) << good.output;
+    EXPECT_NE(good.output.find("good.txt:3: tap PLAY: ok, pressed "), std::string::npos) << good.output;
+
+    std::ofstream(dir + "/bad.txt") << "until PLAY\nexpect Daily bonus\ntap PLAY\n";
+    ProcessRun bad = Exec("--headless --script " + dir + "/bad.txt --data-dir " + dir);
+    EXPECT_EQ(bad.code, 3) << bad.output;
+    EXPECT_NE(bad.output.find("bad.txt:2: expect Daily bonus: failed: \"Daily bonus\" is not on screen"), std::string::npos)
+        << bad.output;
+    EXPECT_EQ(bad.output.find("bad.txt:3:"), std::string::npos) << bad.output;
+
+    std::ofstream(dir + "/typo.txt") << "until PLAY\ntapp PLAY\n";
+    ProcessRun typo = Exec("--headless --script " + dir + "/typo.txt --data-dir " + dir);
+    EXPECT_EQ(typo.code, 3) << typo.output;
+    EXPECT_NE(typo.output.find("typo.txt:2: tapp PLAY: unknown command"), std::string::npos) << typo.output;
+    EXPECT_EQ(typo.output.find("typo.txt:1: until PLAY: ok"), std::string::npos) << typo.output;
+}
+
+// `play` hands the level on screen to the bot until its result panel; the result line is the
+// step's line.
+TEST_F(GraveshiftCli, AScriptsPlayStepLetsTheBotWinTheLevelOnScreen) {
+    std::ofstream(dir + "/play.txt") << "play\nexpect-not Nothing of that name\n";
+    ProcessRun r = Exec("--headless --mode 1 --chapter 1 --level 1 --script " + dir + "/play.txt --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("play.txt:1: play: result {\"outcome\":\"victory\",\"mode\":1,\"chapter\":1,\"level\":1,"),
+              std::string::npos)
+        << r.output;
+}
+
 } // namespace
