@@ -10,3 +10,9 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# ARM64 fuses a multiply and an add into one rounding wherever it can; x86-64's baseline has no
+# fused instruction, so GCC never fuses there. Off here too, our arithmetic rounds the same on both
+# and a replay recorded on one reaches the same moments on the other (Bullet and Detour are the
+# system's builds and keep their own rounding).
+set(CMAKE_C_FLAGS_INIT "-ffp-contract=off")
+set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off")

@@ -101,6 +101,7 @@ void Engine::SetBackground(bool inBackground) {
     if (background_ == inBackground) return;   // focus loss and the system's call may both say so
     background_ = inBackground;
     for (auto& s : services_) s->Background(inBackground);
+    ForEachLive([inBackground](Component* c) { c->OnApplicationPause(inBackground); });
 }
 
 void Engine::ReleaseMemory() {
