@@ -22,6 +22,7 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
@@ -143,6 +144,10 @@ int RunGame(int argc, char** argv) {
         return app.exit(e);
     }
 
+    if (std::string error; !levelRun.CheckFlags(error)) {
+        std::cerr << "graveshift: " << error << "\n";
+        return 2;
+    }
     if (levelRun.bot.enabled && !levelRun.LevelRequested()) {
         std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
         return 2;
@@ -182,7 +187,20 @@ int RunGame(int argc, char** argv) {
         return 2;
     }
     std::string dataDir = ResolveDataDir(o.dataDir);
-    if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    if (*prefs) {
+        // The game's own keys take one type each; the engine's settings keys are its own business.
+        auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
+            const PrefKeyInfo* k = PrefKeys::Find(key);
+            if (!k) return std::nullopt;
+            switch (k->type) {
+                case PrefType::Int: return PrefsType::Int;
+                case PrefType::Float: return PrefsType::Float;
+                case PrefType::String: break;
+            }
+            return PrefsType::String;
+        };
+        return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr, keyType);
+    }
 
     std::optional<DateTime> startClock;
     // A recorded run's device clock runs with the engine's, from the moment it started.

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplayer.h"
+#include "game/menus/LevelChoice.h"
 #include "platform/Time.h"
 
 std::ostream& LevelRun::Out() const { return out ? *out : std::cout; }
@@ -32,6 +33,12 @@ bool LevelRun::EndFrame() {
             return true;
         }
         return false;
+    }
+    if (result && !result->ended() && !LevelChoice::Current().levelMissing.empty()) {
+        // Nothing to play: waiting for the time limit would only hide the fault.
+        Err() << "graveshift: the level cannot be played: " << LevelChoice::Current().levelMissing << "\n";
+        exitCode = kLevelMissingExit;
+        return true;
     }
     if (result && result->Check()) {
         std::string line = result->line().ToString();

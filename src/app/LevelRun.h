@@ -41,6 +41,8 @@ public:
     // that is not negative; then Finish. Returns the exit code.
     int PlayHeadless(Engine& engine, float frame, int64_t frames = -1);
 
+    // The exit code of a level run that cannot play: the content lacks the chosen level.
+    static constexpr int kLevelMissingExit = 4;
     static constexpr float kAfterResultLimit = 10;   // the bot's press on the result panel comes by then [s]
 
 private:

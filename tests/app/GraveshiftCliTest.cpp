@@ -60,6 +60,26 @@ TEST_F(GraveshiftCli, PrefsToolSetsListsAndRefusesBadValues) {
     EXPECT_NE(list.output.find("Sfx\tfloat\t0.25"), std::string::npos) << list.output;
     EXPECT_NE(Exec("--data-dir " + dir + " prefs set Coins int 99999999999").code, 0);
     EXPECT_NE(Exec("--data-dir " + dir + " prefs get NoSuchKey").code, 0);
+    // The wallet is read as an integer: a float would be read as no wallet at all.
+    ProcessRun asFloat = Exec("--data-dir " + dir + " prefs set Coins float 1.5");
+    EXPECT_EQ(asFloat.code, 2);
+    EXPECT_NE(asFloat.output.find("the game reads 'Coins' as int"), std::string::npos) << asFloat.output;
+}
+
+TEST_F(GraveshiftCli, FlagsThatMeanNothingAsGivenAreRefused) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--mode 0", "--mode 0: a mode is 1 (career)"},
+        {"--level 3", "--level chooses a level of a mode: give --mode too"},
+        {"--chapter 2 --level 1", "--chapter chooses a level of a mode: give --mode too"},
+    };
+    for (auto& c : cases) {
+        ProcessRun r = Exec(std::string(c.args) + " --headless --frames 1 --data-dir " + dir);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
 }
 
 TEST_F(GraveshiftCli, DumpSceneListsObjectsComponentsAndFields) {

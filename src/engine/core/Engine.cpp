@@ -74,7 +74,9 @@ Engine::~Engine() {
     }
     CompactLists();
     routines_->Clear();
-    services_.clear();
+    // Newest first: a service may use the ones created before it until its destructor is done
+    // (input leaves the window's event listeners, the renderer lets go of the window's context).
+    while (!services_.empty()) services_.pop_back();
     objects_.clear();
     current = nullptr;
 }

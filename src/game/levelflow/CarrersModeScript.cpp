@@ -29,6 +29,6 @@ void CarrersModeScript::Start() {
 
 void CarrersModeScript::UpdateChapter() {
     const int chapter = CareerModeManager::currentChapter();
-    if (chapter == Prefs::GetInt(PrefKeys::ChapterAt, 0) + 1) Prefs::SetInt(PrefKeys::ChapterAt, chapter);
+    if (chapter == PrefKeys::ReadChapterAt() + 1) Prefs::SetInt(PrefKeys::ChapterAt, chapter);
     if (GameObject* c = Entry(Chapters, chapter - 1, *this)) c->SetActive(false);
 }

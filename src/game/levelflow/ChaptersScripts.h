@@ -15,6 +15,7 @@ public:
     int WinTotalCoins = 0;               // coins of the prize on the open result panel
     int WinTotalGems = 0;                // gems of that prize
     bool WinBool = false;                // a victory flow has started
+    bool PrizeDoubled = false;           // the open panel's prize was doubled (it doubles once)
     int LvlNum = 0;                      // 0-based index of the created level (not in free mode)
     int ChapterAt = 0;                   // the stored "ChapterAt", read at activation in career mode
 
@@ -30,7 +31,7 @@ public:
     static Routine DoubleReward();
 
     GS_METHODS(ChaptersScripts, ActivateLvl, GameWin_NextLevel, GameOver, WinPanelWork)
-    GS_FIELDS(ChaptersScripts, Levels, WinTotalCoins, WinTotalGems, WinBool, LvlNum, ChapterAt)
+    GS_FIELDS(ChaptersScripts, Levels, WinTotalCoins, WinTotalGems, WinBool, PrizeDoubled, LvlNum, ChapterAt)
 
 private:
     Routine WinRoutine();
