@@ -21,6 +21,11 @@ float LevelRun::BeginFrame(float live) {
 }
 
 bool LevelRun::EndFrame() {
+    if (const std::string& failed = Engine::Current().failedRequestedLoad(); !failed.empty()) {
+        Err() << "graveshift: the next scene cannot load: " << failed << "\n";
+        exitCode = kSceneLoadFailedExit;
+        return true;
+    }
     if (reported_ && playOnAfterResult) reported_ = false;   // watch for the next level's end
     if (reported_) {
         // Told to press a result panel button, the bot does so once the panel settled; the

@@ -102,6 +102,29 @@ TEST_F(GraveshiftCli, ABrokenSceneRefusesToStartWithAMessageNamingFileAndField) 
         << r.output;
 }
 
+// A file the splash's loading screen leads to that does not read: the program ends with the file,
+// line and column instead of holding the loading screen at 100 % forever.
+TEST_F(GraveshiftCli, ABrokenFileAfterTheSplashEndsTheRunWithItsPlace) {
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"scenes/menu.json", "scenes/menu.json:1:2: not valid JSON"},
+        {"sounds/Click.json", "sounds/Click.json:1:2: not valid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(dir + "/content");
+        std::filesystem::copy(GS_SOURCE_DIR "/content", dir + "/content", std::filesystem::copy_options::recursive);
+        std::ofstream(dir + "/content/" + c.file) << "{,\n";
+        // 600 frames are far more than the splash needs to reach its 100 %.
+        ProcessRun r = Exec("--headless --frames 600 --content " + dir + "/content --data-dir " + dir);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find("graveshift: the next scene cannot load: " + std::string(c.message)), std::string::npos)
+            << r.output;
+    }
+}
+
 TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {
     ProcessRun help = Exec("--help-settings");
     EXPECT_EQ(help.code, 0);

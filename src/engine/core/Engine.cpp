@@ -147,7 +147,7 @@ void Engine::Step(float dt) {
         std::string name = requestedSceneName_;
         requestedScene_ = -1;
         requestedSceneName_.clear();
-        DoSceneLoad(index, name);
+        if (!DoSceneLoad(index, name) && failedRequestedLoad_.empty()) failedRequestedLoad_ = lastLoadError_;
     }
     for (auto& s : services_) s->EndFrame();
     CompactLists();
