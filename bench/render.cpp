@@ -1,6 +1,8 @@
 // Frame rate and frame-time percentiles of the showcase (also under a dialogue's dimmed screen,
 // and with the blood of a hurt player at the screen's edges)
-// and of the stress scene at 1280x720,
+// and of the stress scene at 1280x720, and of a real level in a full wave (GS_BENCH_LEVEL=mode,chapter,level,
+// default 1,1,1: the dialogue closed as a player does, every zombie of the first wave out and
+// coming, the player kept alive),
 // and the time from process start to the first presented frame. Meant to run in a real window
 // under Xvfb on llvmpipe, app and server on two cores:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/render
@@ -25,10 +27,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/BotRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RasterThreads.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "game/level/EnemyInstiate.h"
+#include "game/level/LvLManager.h"
+#include "game/levelflow/GameManager.h"
+#include "game/levelflow/UIManager.h"
+#include "game/menus/LevelChoice.h"
+#include "game/menus/TypeWriterEffect1.h"
+#include "game/player/Health.h"
 #include "platform/Debug.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
@@ -66,6 +76,8 @@ std::unique_ptr<Engine> OpenScene(benchmark::State& state, const char* scene) {
         state.SkipWithError("no GL window could open");
         return nullptr;
     }
+    // The level scene is loaded with its level chosen (StartLevelWave), as the command line does.
+    if (std::string(scene) == "level") return engine;
     if (!engine->LoadSceneNow(scene)) {
         state.SkipWithError("the scene did not load");
         return nullptr;
@@ -98,9 +110,42 @@ const char* kHurt = R"({
   ]
 })";
 
+// The level scene with the chosen level in its first wave: the dialogue stepped through as a
+// player does, then frames until the wave is all out and the view is back in first person.
+bool StartLevelWave(benchmark::State& state, Engine& engine) {
+    BotRunner run;
+    run.launch = {1, 1, 1, 0};
+    if (const char* l = std::getenv("GS_BENCH_LEVEL"))
+        std::sscanf(l, "%d,%d,%d", &run.launch.mode, &run.launch.chapter, &run.launch.level);
+    std::string error;
+    if (!run.LoadLevel(engine, error)) {
+        state.SkipWithError(("the level did not load: " + error).c_str());
+        return false;
+    }
+    for (int i = 0; i < 90 * 120; ++i) {
+        if (TypeWriterEffect1* t = TypeWriterEffect1::Instance.Get(); t && t->gameObject().activeInHierarchy()) {
+            t->SkipBtn();
+            t->Next();
+        }
+        engine.Step(1.0f / 90.0f);
+        GameManager* gm = GameManager::Instance.Get();
+        if (Health* h = gm && gm->FPP_Player ? gm->FPP_Player->GetComponent<Health>() : nullptr) h->health = 100000;
+        EnemyInstiate* sp = EnemyInstiate::Instance.Get();
+        UIManager* ui = UIManager::Instance.Get();
+        if (sp && ui && ui->GameControllPanel && ui->GameControllPanel->activeInHierarchy() && sp->SpawnData.SpawnAmount > 0 &&
+            static_cast<int>(sp->ActiveEnemies.size()) >= sp->SpawnData.SpawnAmount) {
+            for (int w = 0; w < kWarmupFrames; ++w) engine.Step(1.0f / 90.0f);
+            return true;
+        }
+    }
+    state.SkipWithError("the level's first wave never came out");
+    return false;
+}
+
 void RunScene(benchmark::State& state, const char* scene, const char* overlay = nullptr) {
     auto engine = OpenScene(state, scene);
     if (!engine) return;
+    if (std::string(scene) == "level" && !StartLevelWave(state, *engine)) return;
     if (overlay) {
         Prefab p{"bench/overlay.json", Json::parse(overlay, nullptr, true, true)};
         if (!Instantiate(p)) {
@@ -194,6 +239,10 @@ void BM_Showcase(benchmark::State& state) { RunScene(state, "showcase"); }
 void BM_ShowcaseUnderDialogue(benchmark::State& state) { RunScene(state, "showcase", kDialogue); }
 void BM_ShowcaseHurt(benchmark::State& state) { RunScene(state, "showcase", kHurt); }
 void BM_Stress(benchmark::State& state) { RunScene(state, "render_stress"); }
+void BM_LevelWave(benchmark::State& state) {
+    RunScene(state, "level");
+    LevelChoice::Current().Reset();
+}
 
 // The real program, started fresh each time: from exec to the first frame on screen, as the
 // renderer measures it against the process's start time.
@@ -245,6 +294,7 @@ BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ShowcaseUnderDialogue)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseHurt)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stress)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelWave)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcasePinGain)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressPinGain)->Iterations(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,11 @@
 
 #include "platform/Input.h"
 
+// A day level leaves the light as its environment set it; a night level switches at once.
+void ChangeOfDayAndNight::Start() {
+    if (startAtNight) SetLighting(false);
+}
+
 void ChangeOfDayAndNight::FixedUpdate() {
     // Both held: day wins.
     if (VirtualInput::GetButton("Day")) SetLighting(true);

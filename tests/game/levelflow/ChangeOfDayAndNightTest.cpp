@@ -68,4 +68,19 @@ TEST_F(ChangeOfDayAndNightTest, BothHeldDayWins) {
     EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1);
 }
 
+// A night level opens dark without a button; the day button still brings the light back.
+TEST_F(ChangeOfDayAndNightTest, ALevelThatStartsAtNightIsDarkFromItsFirstFrame) {
+    auto* sky = GameObject::Create("NightSky");
+    auto* night = sky->AddComponent<ChangeOfDayAndNight>();
+    night->dirLight = sun;
+    night->startAtNight = true;
+    Steps(1);
+    EXPECT_FALSE(sun->enabled());
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 0);
+    Hold("Day", true);
+    Steps(1);
+    EXPECT_TRUE(sun->enabled());
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1);
+}
+
 } // namespace

@@ -122,15 +122,18 @@ TEST_F(TunnelTest, OnlyThePlayerMarksTheZoneAndTheFlagCanBeSetByCall) {
     ExpectCrouched(false);
 }
 
-TEST_F(TunnelTest, AZoneWithoutItsCrouchSaysSoOnce) {
+// A zone placed by a level template names no player: it takes the crouch of the one who walks in.
+TEST_F(TunnelTest, AZoneWithoutItsCrouchTakesTheEnteringPlayers) {
     tunnel->playerSitDown = nullptr;
     LogCapture log;
     manager->Sit = true;
     Seconds(1);
     WalkTo(4.5f);
+    EXPECT_TRUE(sit->inTunnel);
+    EXPECT_EQ(tunnel->playerSitDown.Get(), sit);
     WalkTo(9.0f);
-    EXPECT_EQ(log.Count("EnterInTunnel on \"Zone\": field \"playerSitDown\" is not set"), 1);
     EXPECT_FALSE(sit->inTunnel);
+    EXPECT_EQ(log.Count("EnterInTunnel on \"Zone\""), 0);
 }
 
 } // namespace
