@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
 #include "game/progress/PrefKeys.h"
@@ -31,6 +32,9 @@
 #include "platform/Time.h"
 
 namespace {
+
+// The run's changes to the saved progress could not be written (a read-only store or folder).
+constexpr int kUnsavedExit = 5;
 
 struct Options {
     bool headless = false;
@@ -319,6 +323,10 @@ int RunGame(int argc, char** argv) {
     settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
     run.Finish();   // the headless loop has already
     replayer.reset();   // before the engine's services go
-    engine.Shutdown();
+    engine.Shutdown();   // the last flush
+    if (PrefsStore::Current().LosesChanges()) {
+        std::cerr << "graveshift: the progress of this run was not saved: " << PrefsStore::Current().SaveProblem() << "\n";
+        return kUnsavedExit;
+    }
     return run.exitCode;
 }

@@ -82,6 +82,16 @@ TEST_F(GraveshiftCli, FlagsThatMeanNothingAsGivenAreRefused) {
     }
 }
 
+// A run whose progress could not be saved does not end as if it had been.
+TEST_F(GraveshiftCli, ProgressThatCannotBeSavedGivesItsOwnExitCode) {
+    std::ofstream(dir + "/blocker") << "a file where the save folder should be";
+    ProcessRun r = Exec("--headless --frames 120 --data-dir " + dir + "/blocker/saves");
+    EXPECT_EQ(r.code, 5) << r.output;
+    EXPECT_NE(r.output.find("graveshift: the progress of this run was not saved: cannot create the save folder"),
+              std::string::npos)
+        << r.output;
+}
+
 TEST_F(GraveshiftCli, DumpSceneListsObjectsComponentsAndFields) {
     ProcessRun r = Exec("--dump-scene 1 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
