@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/LevelResult.h"
+#include "app/ScriptRunner.h"
 #include "app/bot/BotPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
@@ -16,6 +17,7 @@ std::ostream& LevelRun::Err() const { return err ? *err : std::cerr; }
 float LevelRun::BeginFrame(float live) {
     if (bot) bot->Think();
     float dt = replayer ? replayer->FrameTime() : live;
+    if (script) dt = script->BeginFrame(dt);
     if (recorder) recorder->BeginFrame(dt);
     return dt;
 }
@@ -24,6 +26,11 @@ bool LevelRun::EndFrame() {
     if (const std::string& failed = Engine::Current().failedRequestedLoad(); !failed.empty()) {
         Err() << "graveshift: the next scene cannot load: " << failed << "\n";
         exitCode = kSceneLoadFailedExit;
+        return true;
+    }
+    if (script) {
+        if (!script->EndFrame()) return false;
+        exitCode = script->exitCode();
         return true;
     }
     if (reported_ && playOnAfterResult) reported_ = false;   // watch for the next level's end

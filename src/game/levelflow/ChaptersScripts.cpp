@@ -166,6 +166,7 @@ Routine ChaptersScripts::WinRoutine() {
 }
 
 void ChaptersScripts::GameOver() {
+    LostBool = true;
     Music(false);
     StartRoutine(DefeatRoutine());
 }
