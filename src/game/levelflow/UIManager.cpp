@@ -91,14 +91,10 @@ void UIManager::switchGun(int SelecteWeapon) {
 }
 
 void UIManager::HealthFullBtn() {
-<<<<<<< HEAD
-    int k = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
-=======
     // Once the level is won or lost a kit saves nobody, and an advertisement would cover the
     // result banner.
     if (ChaptersScripts::LevelEnded()) return;
-    int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
->>>>>>> main
+    int k = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
     if (k <= 0) {
         if (rwd) rwd->ShowRewardedAd(7);
         else Debug::LogError("UIManager: rwd is not set; the heal offer cannot be shown");
