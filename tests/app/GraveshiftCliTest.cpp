@@ -130,8 +130,10 @@ TEST_F(GraveshiftCli, ABrokenFileAfterTheSplashEndsTheRunWithItsPlace) {
         // 600 frames are far more than the splash needs to reach its 100 %.
         ProcessRun r = Exec("--headless --frames 600 --content " + dir + "/content --data-dir " + dir);
         EXPECT_EQ(r.code, 1) << r.output;
-        EXPECT_NE(r.output.find("graveshift: the next scene cannot load: " + std::string(c.message)), std::string::npos)
-            << r.output;
+        // The sound is named through the scene that uses it: the menu's AudioManager.
+        const size_t line = r.output.find("graveshift: the next scene cannot load: scenes/menu.json");
+        ASSERT_NE(line, std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.message, line), std::string::npos) << r.output;
     }
 }
 

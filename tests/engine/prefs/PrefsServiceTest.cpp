@@ -137,7 +137,8 @@ TEST_F(PrefsServiceTest, AStoreThatCannotSaveTellsThePlayerOnScreen) {
         ASSERT_NE(service, nullptr);
         EXPECT_FALSE(service->store().LosesChanges()) << "nothing was changed yet";
         Prefs::SetInt("Coins", 500);
-        EXPECT_EQ(service->store().LosesChanges(), c.notice);
+        Prefs::Save();
+        EXPECT_EQ(service->store().LosesChanges(), c.notice) << "saved, or kept in memory only";
         ASSERT_EQ(service->notice() != nullptr, c.notice);
         if (!c.notice) continue;
         EXPECT_TRUE(service->notice()->activeInHierarchy());
