@@ -1,5 +1,6 @@
 #pragma once
-// Reading authored files under content/: JSON with comments, by content path.
+// Reading authored files under content/: JSON with comments, by content path. The bytes come
+// through AssetReader, so a phone reads the same paths from its application package.
 #include <string>
 
 #include "platform/Fields.h"
@@ -19,5 +20,6 @@ public:
     // than kMaxJsonDepth (the loaders walk the tree recursively).
     static bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error);
     static constexpr int kMaxJsonDepth = 128;
+    // The file's bytes as they are (text or binary).
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
 };
