@@ -25,6 +25,7 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "engine/ui/UIService.h"
 #include "game/level/EnemyInstiate.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
@@ -301,6 +302,8 @@ int RunGame(int argc, char** argv) {
         InputRecorder& r;
         ~Release() { r.Detach(); }
     } releaseRecorder{recorder};
+    if (settings.headless)
+        if (auto* ui = engine.GetService<UIService>()) ui->SetScreenSize(o.width, o.height);   // the size asked for
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
