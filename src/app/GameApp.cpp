@@ -26,6 +26,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "engine/ui/UIService.h"
 #include "game/level/EnemyInstiate.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
@@ -323,6 +324,8 @@ int RunGame(int argc, char** argv) {
         InputRecorder& r;
         ~Release() { r.Detach(); }
     } releaseRecorder{recorder};
+    if (settings.headless)
+        if (auto* ui = engine.GetService<UIService>()) ui->SetScreenSize(o.width, o.height);   // the size asked for
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
