@@ -19,6 +19,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplayer.h"
 #include "engine/core/Engine.h"
+#include "game/menus/SoundSettingScript.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/RenderService.h"
@@ -253,6 +254,8 @@ int RunGame(int argc, char** argv) {
         InputRecorder& r;
         ~Release() { r.Detach(); }
     } releaseRecorder{recorder};
+    // The player's saved volumes and quality from the first frame on; --quality is this run's.
+    SoundSettingScript::ApplySaved(*AudioMixer::Main());
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)

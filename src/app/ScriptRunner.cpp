@@ -175,12 +175,16 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
             step.kind = K::Screenshot;
             if (rest.empty()) return bad("wants a file name (screenshot FILE.png)");
             step.name = rest;
+        } else if (command == "skip-ads") {
+            step.kind = K::SkipAds;
+            if (rest != "on" && rest != "off") return bad("wants on or off");
+            step.seconds = rest == "on" ? 1 : 0;
         } else if (command == "quit") {
             step.kind = K::Quit;
             if (!rest.empty()) return bad("takes nothing after it");
         } else {
             return bad("unknown command \"" + command +
-                       "\" (tap, wait, until, expect, expect-not, play, clock, screenshot, quit)");
+                       "\" (tap, wait, until, expect, expect-not, play, clock, screenshot, skip-ads, quit)");
         }
         steps_.push_back(std::move(step));
     }
@@ -305,6 +309,10 @@ bool ScriptRunner::StartStep() {
             DeviceClock::Advance(TimeSpan::FromHours(s.seconds));
             Report("ok, the local clock reads " + DeviceClock::Now().ToIsoString());
             return true;
+        case K::SkipAds:
+            skipAds_ = s.seconds > 0;
+            Report("ok");
+            return true;
         case K::Quit:
             Report("ok");
             finished_ = true;
@@ -339,8 +347,30 @@ bool ScriptRunner::StartStep() {
     return false;
 }
 
+bool ScriptRunner::CloseAd() {
+    if (!OnScreen("AdScreen/Panel")) return false;
+    std::vector<Pressable> buttons = PressableButtons();
+    std::string error;
+    if (const Pressable* close = FindButton(buttons, "AdScreen/Panel/Close", error)) {
+        Vector2 centre;
+        if (BotFingers::WidgetCentre(close->button->gameObject(), centre)) {
+            if (!fingers_)
+                fingers_ = std::make_unique<BotFingers>(engine_->GetService<InputService>(), engine_->GetService<UIService>());
+            fingers_->TapAt(centre);
+            tapped_ = true;
+            ++adsClosed_;
+        }
+    }
+    return true;
+}
+
 float ScriptRunner::BeginFrame(float live) {
     if (finished_) return live;
+    // An ad in the way: a player closes it once it may be closed, then goes on.
+    if (skipAds_ && !bot_ && !tapped_) {
+        if (auto* ui = UIService::Current()) ui->Layout();
+        if (CloseAd()) return live;
+    }
     // Steps that need no frame run one after another; a step that does ends this frame's turn.
     // After a tap the frame must run first, so the next step sees what the tap did.
     while (!finished_ && !active_ && !tapped_)
