@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -43,6 +44,7 @@ struct Options {
     std::string scene = "0";
     std::string dumpScene;
     std::string logFile;
+    bool verbose = false;
     std::vector<std::string> prefsArgs;
     std::vector<std::string> settings;
     bool helpSettings = false;
@@ -122,7 +124,8 @@ int RunGame(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--scene", o.scene, "First scene: build index or name (0 splash, 1 menu, 2 level)");
     app.add_option("--dump-scene", o.dumpScene, "Print a loaded scene's objects, components and fields, then exit");
-    app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_option("--log", o.logFile, "Write the log to this file (default: graveshift.log in the save folder)");
+    app.add_flag("--verbose", o.verbose, "Also print the game's plain log lines (warnings and errors always show)");
     app.add_option("--network", o.network, "What the device reports for network reachability")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--clock", o.clock, "Start the local clock at this moment: \"yyyy-MM-dd HH:mm:ss\"");
@@ -185,12 +188,22 @@ int RunGame(int argc, char** argv) {
         std::cout << Settings::HelpText();
         return 0;
     }
-    if (!o.logFile.empty() && !Debug::SetLogFile(o.logFile)) {
-        std::cerr << "cannot write the log file " << o.logFile << "\n";
-        return 2;
-    }
     std::string dataDir = ResolveDataDir(o.dataDir);
     if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    // The terminal shows what a player needs (warnings, errors, a level's result line); the
+    // game's running commentary goes to the log file.
+    Debug::SetQuiet(!o.verbose);
+    if (!o.logFile.empty()) {
+        if (!Debug::SetLogFile(o.logFile)) {
+            std::cerr << "cannot write the log file " << o.logFile << "\n";
+            return 2;
+        }
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        const std::string file = (std::filesystem::path(dataDir) / "graveshift.log").string();
+        if (!Debug::SetLogFile(file)) Debug::LogWarning("cannot write the log file " + file + "; the game's log is not kept");
+    }
     // The script is checked whole before anything starts; its runner needs the engine.
     std::string scriptText;
     if (!o.script.empty()) {

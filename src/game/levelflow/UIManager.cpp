@@ -108,6 +108,9 @@ void UIManager::switchGun(int SelecteWeapon) {
 }
 
 void UIManager::HealthFullBtn() {
+    // Once the level is won or lost a kit saves nobody, and an advertisement would cover the
+    // result banner.
+    if (ChaptersScripts::LevelEnded()) return;
     int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
     if (k <= 0) {
         if (rwd) rwd->ShowRewardedAd(7);
