@@ -293,7 +293,7 @@ bool ScriptRunner::StartStep() {
             if (!fingers_)
                 fingers_ = std::make_unique<BotFingers>(engine_->GetService<InputService>(), engine_->GetService<UIService>());
             fingers_->TapAt(centre);
-            tapped_ = true;
+            settle_ = kSettleFrames;
             Report("ok, pressed " + p->path);
             return true;
         }
@@ -357,7 +357,7 @@ bool ScriptRunner::CloseAd() {
             if (!fingers_)
                 fingers_ = std::make_unique<BotFingers>(engine_->GetService<InputService>(), engine_->GetService<UIService>());
             fingers_->TapAt(centre);
-            tapped_ = true;
+            settle_ = kSettleFrames;
             ++adsClosed_;
         }
     }
@@ -365,15 +365,15 @@ bool ScriptRunner::CloseAd() {
 }
 
 float ScriptRunner::BeginFrame(float live) {
-    if (finished_) return live;
+    if (failed_) return live;
     // An ad in the way: a player closes it once it may be closed, then goes on.
-    if (skipAds_ && !bot_ && !tapped_) {
+    if (skipAds_ && !bot_ && settle_ == 0) {
         if (auto* ui = UIService::Current()) ui->Layout();
         if (CloseAd()) return live;
     }
     // Steps that need no frame run one after another; a step that does ends this frame's turn.
-    // After a tap the frame must run first, so the next step sees what the tap did.
-    while (!finished_ && !active_ && !tapped_)
+    // After a tap the frames must run first, so the next step sees what the tap did.
+    while (!finished_ && !active_ && settle_ == 0)
         if (!StartStep()) break;
     if (active_ && bot_) {
         bot_->Think();
@@ -388,8 +388,13 @@ void ScriptRunner::FinishPlay() {
 }
 
 bool ScriptRunner::EndFrame() {
-    tapped_ = false;
-    if (finished_) return true;
+    if (settle_ > 0) --settle_;
+    if (failed_) return true;
+    if (finished_) {
+        // The last tap's effects show, and an ad it set off is closed, before the run ends.
+        if (settle_ > 0) return false;
+        return !skipAds_ || Application::quitRequested || !OnScreen("AdScreen/Panel");
+    }
     if (!active_) return false;
     const Step& s = steps_[next_];
     double elapsed = Time::unscaledTime - stepStart_;

@@ -99,7 +99,10 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool active_ = false;         // steps_[next_] has started
-    bool tapped_ = false;         // a tap was handed to the fingers this frame
+    // Frames to run before the next step after a tap: what it set off (a page, an ad the game
+    // asked for) shows first, as a player looks before the next tap.
+    static constexpr int kSettleFrames = 2;
+    int settle_ = 0;
     double stepStart_ = 0;        // unscaled time the step started [s]
     bool finished_ = false, failed_ = false;
     std::unique_ptr<BotFingers> fingers_;

@@ -166,7 +166,7 @@ TEST_F(GraveshiftCli, SavedVolumesAndQualityApplyAtStartUp) {
     ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Bg float 0").code, 0);
     ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Sfx float 0.5").code, 0);
     ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Graphic int 2").code, 0);
-    ProcessRun r = Exec("--headless --frames 2 --data-dir " + dir);
+    ProcessRun r = Exec("--headless --verbose --frames 2 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("settings at start: effects -6 dB, music silent, quality High"), std::string::npos) << r.output;
 }
