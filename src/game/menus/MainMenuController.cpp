@@ -84,6 +84,7 @@ void MainMenuController::Open(const Ref<GameObject>& page) {
                                      &WeaponSelectionPanel})
         if (p->Get() != page.Get()) Show(*p, false);
     Show(page, true);
+    for (auto& b : MainPanelButtons) Show(b, page && page.Get() == MainPanel.Get());
     Show(ChapterLockTxt, false);
     // The shop's camera shows its weapon; every other page is drawn over the menu's camera.
     const bool shop = page && page.Get() == WeaponSelectionPanel.Get();

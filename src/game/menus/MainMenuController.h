@@ -38,6 +38,9 @@ public:
     // Pages: one shows at a time.
     Ref<GameObject> MainPanel, ModeSelePanel, ChapterSelePanel, LevelSelePanel, FreeModeSelPanel,
         WeaponSelectionPanel;
+    // Buttons of the main panel that sit beside it in the scene (the features' buttons along the
+    // bottom): shown exactly while the main panel is.
+    std::vector<Ref<GameObject>> MainPanelButtons;
     // Panels over the pages.
     Ref<GameObject> DailyRewardPanel, GemsWarnPanel, CoinWarnPanel;
     // Every other panel that opens over a page (settings, controls, the shop's and the
@@ -118,7 +121,7 @@ public:
                FeedBack, PlaySfx, StopSfx, BgMusic)
     GS_FIELDS(MainMenuController, ModeSel_Frame, ChapterSel_Frame, LevelSel_Frame, FreeModeSel_Frame, FreeModeBtn,
               tuortialHand, TuortialFadeImg, MainPanel, ModeSelePanel, ChapterSelePanel, LevelSelePanel,
-              FreeModeSelPanel, WeaponSelectionPanel, DailyRewardPanel, GemsWarnPanel, CoinWarnPanel, Overlays,
+              FreeModeSelPanel, WeaponSelectionPanel, MainPanelButtons, DailyRewardPanel, GemsWarnPanel, CoinWarnPanel, Overlays,
               SettingsPanel, QuitDialog, QuitBtn, WeaponSelectionCamera, MainMenuCamera, ClaimImg, ChapterLockTxt, OfflineTxt,
               _loading, MoreGameUrl, RateUsUrl, FeedBackUrl)
 
