@@ -19,7 +19,7 @@ void Show(const Ref<GameObject>& o, bool show) {
 }
 bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 // Lights entry j of a frame list exactly when `chosen` is j + 1.
-void Light(const std::vector<Ref<GameObject>>& frames, int chosen) {
+void LightFrames(const std::vector<Ref<GameObject>>& frames, int chosen) {
     for (size_t j = 0; j < frames.size(); ++j) Show(frames[j], chosen == static_cast<int>(j) + 1);
 }
 AdsManager1* Ads() { return AdsManager1::instance.Get(); }
@@ -38,9 +38,9 @@ void MainMenuController::Start() {
     TuortialStart();
     BgMusic("MainMenu", true);
     ChapterAt = Prefs::GetInt(PrefKeys::ChapterAt, 0);
-    Light(ChapterSel_Frame, ChapterAt + 1);
+    LightFrames(ChapterSel_Frame, ChapterAt + 1);
     LevelAt = Prefs::GetInt(PrefKeys::LevelAt(ChapterAt), 0);
-    Light(LevelSel_Frame, LevelAt + 1);
+    LightFrames(LevelSel_Frame, LevelAt + 1);
     FlyLevelAt = Prefs::GetInt(PrefKeys::FlyLevel, 0);
     TransportLevelAt = Prefs::GetInt(PrefKeys::TransportLevel, 0);
     DailyRewClaimCheck();
@@ -109,7 +109,7 @@ void MainMenuController::ModeNbr(int i) {
     Debug::Log("MainMenuController: mode " + std::to_string(i) + " chosen");
 }
 
-void MainMenuController::ModeSelectFrame() { Light(ModeSel_Frame, currentModeSelect()); }
+void MainMenuController::ModeSelectFrame() { LightFrames(ModeSel_Frame, currentModeSelect()); }
 
 void MainMenuController::ModeNextBtn() {
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
@@ -146,7 +146,7 @@ void MainMenuController::ModeBackBtn() {
 
 void MainMenuController::ChapterNbr(int i) {
     CareerModeManager::currentChapter() = i;
-    Light(ChapterSel_Frame, i);
+    LightFrames(ChapterSel_Frame, i);
 }
 
 void MainMenuController::ChapterSelectFrame(int x) {
@@ -235,7 +235,7 @@ void MainMenuController::LevelNbr(int i) {
     LevelSelectFrame();
 }
 
-void MainMenuController::LevelSelectFrame() { Light(LevelSel_Frame, CareerModeManager::currentLevel()); }
+void MainMenuController::LevelSelectFrame() { LightFrames(LevelSel_Frame, CareerModeManager::currentLevel()); }
 
 void MainMenuController::LevelNextbtn() {
     if (CareerModeManager::currentLevel() == 0) return;
@@ -273,7 +273,7 @@ void MainMenuController::FreeModeNbr(int i) {
     FreeModeSelectFrame();
 }
 
-void MainMenuController::FreeModeSelectFrame() { Light(FreeModeSel_Frame, currentFreeModeSelect); }
+void MainMenuController::FreeModeSelectFrame() { LightFrames(FreeModeSel_Frame, currentFreeModeSelect); }
 
 void MainMenuController::FreeModeNextbtn() {
     if (currentFreeModeSelect < 1) return;
