@@ -8,10 +8,10 @@ Ref<CareerModeManager> CareerModeManager::Instance;
 
 namespace {
 template <class T>
-T* At(const std::vector<Ref<T>>& list, size_t i) {
+T* EntryAt(const std::vector<Ref<T>>& list, size_t i) {
     return i < list.size() ? list[i].Get() : nullptr;
 }
-void Show(GameObject* o, bool show) {
+void ShowIfSet(GameObject* o, bool show) {
     if (o) o->SetActive(show);
 }
 int Entries(const Asset<LevelObjectives>& data) {
@@ -56,11 +56,11 @@ void CareerModeManager::ChapterList() {
         const int c = static_cast<int>(i);
         // A chapter this build has no levels for stays locked whatever the progress says.
         const bool locked = c > a || c >= chapters;
-        Show(At(ChapterLockImage, i), locked);
-        Show(At(Per_ChapterCompl, i), !locked);
+        ShowIfSet(EntryAt(ChapterLockImage, i), locked);
+        ShowIfSet(EntryAt(Per_ChapterCompl, i), !locked);
         const int p = Prefs::GetInt(PrefKeys::ChapterCompletePer(c), 0);
-        if (Text* t = At(PercentageChapterCompl, i)) t->text = std::to_string(p) + "%";
-        if (Image* fill = At(ChapterFillBar, i)) fill->fillAmount = std::clamp(p / 100.0f, 0.0f, 1.0f);
+        if (Text* t = EntryAt(PercentageChapterCompl, i)) t->text = std::to_string(p) + "%";
+        if (Image* fill = EntryAt(ChapterFillBar, i)) fill->fillAmount = std::clamp(p / 100.0f, 0.0f, 1.0f);
     }
 }
 
@@ -77,13 +77,13 @@ void CareerModeManager::onClickChapter(int t) {
     for (size_t i = 0; i < LevelButton.size(); ++i) {
         const int level = static_cast<int>(i) + 1;
         Button* b = LevelButton[i].Get();
-        if (b) Show(&b->gameObject(), level <= authored);
+        if (b) ShowIfSet(&b->gameObject(), level <= authored);
         const bool locked = static_cast<int>(i) > n;
         if (b) b->interactable = !locked;
-        Show(At(LevelLockImage, i), locked);
+        ShowIfSet(EntryAt(LevelLockImage, i), locked);
         // Only the career marks the levels already won.
-        if (mode == static_cast<int>(GameMode::Career)) Show(At(LevelNextGoImage, i), static_cast<int>(i) < n);
-        else Show(At(LevelNextGoImage, i), false);
+        if (mode == static_cast<int>(GameMode::Career)) ShowIfSet(EntryAt(LevelNextGoImage, i), static_cast<int>(i) < n);
+        else ShowIfSet(EntryAt(LevelNextGoImage, i), false);
     }
     if (LevelButton.size() < static_cast<size_t>(authored))
         Debug::LogWarning("CareerModeManager: " + std::to_string(authored) + " levels but only " +

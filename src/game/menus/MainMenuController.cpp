@@ -14,13 +14,13 @@
 Ref<MainMenuController> MainMenuController::Instance;
 
 namespace {
-void Show(const Ref<GameObject>& o, bool show) {
+void ShowPanel(const Ref<GameObject>& o, bool show) {
     if (o) o->SetActive(show);
 }
-bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool PanelShown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 // Lights entry j of a frame list exactly when `chosen` is j + 1.
 void LightFrames(const std::vector<Ref<GameObject>>& frames, int chosen) {
-    for (size_t j = 0; j < frames.size(); ++j) Show(frames[j], chosen == static_cast<int>(j) + 1);
+    for (size_t j = 0; j < frames.size(); ++j) ShowPanel(frames[j], chosen == static_cast<int>(j) + 1);
 }
 AdsManager1* Ads() { return AdsManager1::instance.Get(); }
 CareerModeManager* Career() { return CareerModeManager::Instance.Get(); }
@@ -44,12 +44,12 @@ void MainMenuController::Start() {
     FlyLevelAt = Prefs::GetInt(PrefKeys::FlyLevel, 0);
     TransportLevelAt = Prefs::GetInt(PrefKeys::TransportLevel, 0);
     DailyRewClaimCheck();
-    Show(QuitBtn, OnDesktop());
-    Show(QuitDialog, false);
-    Show(OfflineTxt, false);
+    ShowPanel(QuitBtn, OnDesktop());
+    ShowPanel(QuitDialog, false);
+    ShowPanel(OfflineTxt, false);
     // Free-mode maps the content does not have are not offered.
     const int maps = Career() ? Career()->LevelCount(static_cast<int>(GameMode::FreeMode)) : 0;
-    for (size_t i = 0; i < FreeModeBtn.size(); ++i) Show(FreeModeBtn[i], static_cast<int>(i) < maps);
+    for (size_t i = 0; i < FreeModeBtn.size(); ++i) ShowPanel(FreeModeBtn[i], static_cast<int>(i) < maps);
     // Coming back from a level whose next level this build does not have: its level list.
     LevelChoice& back = LevelChoice::Current();
     if (back.returnToListMode != 0) {
@@ -75,21 +75,21 @@ void MainMenuController::Update() {
 GameObject* MainMenuController::CurrentPage() const {
     for (const Ref<GameObject>* p : {&WeaponSelectionPanel, &LevelSelePanel, &FreeModeSelPanel, &ChapterSelePanel,
                                      &ModeSelePanel, &MainPanel})
-        if (Shown(*p)) return p->Get();
+        if (PanelShown(*p)) return p->Get();
     return nullptr;
 }
 
 void MainMenuController::Open(const Ref<GameObject>& page) {
     for (const Ref<GameObject>* p : {&MainPanel, &ModeSelePanel, &ChapterSelePanel, &LevelSelePanel, &FreeModeSelPanel,
                                      &WeaponSelectionPanel})
-        if (p->Get() != page.Get()) Show(*p, false);
-    Show(page, true);
-    for (auto& b : MainPanelButtons) Show(b, page && page.Get() == MainPanel.Get());
-    Show(ChapterLockTxt, false);
+        if (p->Get() != page.Get()) ShowPanel(*p, false);
+    ShowPanel(page, true);
+    for (auto& b : MainPanelButtons) ShowPanel(b, page && page.Get() == MainPanel.Get());
+    ShowPanel(ChapterLockTxt, false);
     // The shop's camera shows its weapon; every other page is drawn over the menu's camera.
     const bool shop = page && page.Get() == WeaponSelectionPanel.Get();
-    Show(WeaponSelectionCamera, shop);
-    Show(MainMenuCamera, !shop);
+    ShowPanel(WeaponSelectionCamera, shop);
+    ShowPanel(MainMenuCamera, !shop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,7 +165,7 @@ void MainMenuController::ChapterSelectFrame(int x) {
         PlaySfx("Lose");
         return;
     }
-    Show(ChapterLockTxt, false);
+    ShowPanel(ChapterLockTxt, false);
     ChapterNbr(x);
 }
 
@@ -287,19 +287,19 @@ void MainMenuController::FreeModeBackBtn() { Open(ModeSelePanel); }
 // Back key and quitting.
 
 void MainMenuController::BackKey() {
-    if (Shown(QuitDialog)) {
+    if (PanelShown(QuitDialog)) {
         QuitNo();
         return;
     }
     // The panel opened last over the page closes first.
     for (size_t i = Overlays.size(); i-- > 0;)
-        if (Shown(Overlays[i])) {
-            Show(Overlays[i], false);
+        if (PanelShown(Overlays[i])) {
+            ShowPanel(Overlays[i], false);
             return;
         }
     for (const Ref<GameObject>* p : {&DailyRewardPanel, &GemsWarnPanel, &CoinWarnPanel})
-        if (Shown(*p)) {
-            Show(*p, false);
+        if (PanelShown(*p)) {
+            ShowPanel(*p, false);
             if (p == &DailyRewardPanel && !CurrentPage()) Open(MainPanel);
             return;
         }
@@ -324,14 +324,14 @@ void MainMenuController::BackKey() {
     }
 }
 
-void MainMenuController::SettingsBtn() { Show(SettingsPanel, true); }
+void MainMenuController::SettingsBtn() { ShowPanel(SettingsPanel, true); }
 
 void MainMenuController::QuitGame() {
     if (!QuitDialog) {
         QuitYes();
         return;
     }
-    Show(QuitDialog, true);
+    ShowPanel(QuitDialog, true);
 }
 
 void MainMenuController::QuitYes() {
@@ -340,7 +340,7 @@ void MainMenuController::QuitYes() {
     Application::Quit();
 }
 
-void MainMenuController::QuitNo() { Show(QuitDialog, false); }
+void MainMenuController::QuitNo() { ShowPanel(QuitDialog, false); }
 
 // ---------------------------------------------------------------------------------------------
 // Web links.
@@ -354,7 +354,7 @@ void MainMenuController::OpenUrl(const std::string& url, const char* what) {
         }
         return;
     }
-    Show(OfflineTxt, false);
+    ShowPanel(OfflineTxt, false);
     if (!Device::OpenURL(url)) Debug::LogWarning(std::string("MainMenuController: the ") + what + " page could not open");
 }
 
@@ -380,12 +380,12 @@ void MainMenuController::BgMusic(std::string bg, bool Action) {
 
 void MainMenuController::TuortialStart() {
     const bool show = Prefs::GetInt(PrefKeys::Tuortial, 0) == 0;
-    for (auto& h : tuortialHand) Show(h, show);
-    for (auto& f : TuortialFadeImg) Show(f, show);
+    for (auto& h : tuortialHand) ShowPanel(h, show);
+    for (auto& f : TuortialFadeImg) ShowPanel(f, show);
 }
 
 void MainMenuController::DailyRewClaimCheck() {
     // The daily reward's own manager answers whether one is ready; until it is in the scene
     // there is nothing to claim.
-    Show(ClaimImg, false);
+    ShowPanel(ClaimImg, false);
 }
