@@ -24,9 +24,12 @@
 #include "game/menus/SoundSettingScript.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "engine/ui/UIService.h"
 #include "game/level/EnemyInstiate.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
@@ -35,6 +38,9 @@
 #include "platform/Time.h"
 
 namespace {
+
+// The run's changes to the saved progress could not be written (a read-only store or folder).
+constexpr int kUnsavedExit = 5;
 
 struct Options {
     bool headless = false;
@@ -183,6 +189,10 @@ int RunGame(int argc, char** argv) {
         return app.exit(e);
     }
 
+    if (std::string error; !levelRun.CheckFlags(error)) {
+        std::cerr << "graveshift: " << error << "\n";
+        return 2;
+    }
     if (levelRun.bot.enabled && !levelRun.LevelRequested()) {
         std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
         return 2;
@@ -218,7 +228,20 @@ int RunGame(int argc, char** argv) {
         return 0;
     }
     std::string dataDir = ResolveDataDir(o.dataDir);
-    if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    if (*prefs) {
+        // The game's own keys take one type each; the engine's settings keys are its own business.
+        auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
+            const PrefKeyInfo* k = PrefKeys::Find(key);
+            if (!k) return std::nullopt;
+            switch (k->type) {
+                case PrefType::Int: return PrefsType::Int;
+                case PrefType::Float: return PrefsType::Float;
+                case PrefType::String: break;
+            }
+            return PrefsType::String;
+        };
+        return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr, keyType);
+    }
     // The terminal shows what a player needs (warnings, errors, a level's result line); the
     // game's running commentary goes to the log file.
     Debug::SetQuiet(!o.verbose);
@@ -304,6 +327,8 @@ int RunGame(int argc, char** argv) {
     } releaseRecorder{recorder};
     // The player's saved volumes and quality from the first frame on; --quality is this run's.
     SoundSettingScript::ApplySaved(*AudioMixer::Main());
+    if (settings.headless)
+        if (auto* ui = engine.GetService<UIService>()) ui->SetScreenSize(o.width, o.height);   // the size asked for
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
@@ -388,6 +413,10 @@ int RunGame(int argc, char** argv) {
     if (stats) std::cout << frameStats.Line() << std::endl;
     replayer.reset();   // before the engine's services go
     script.reset();
-    engine.Shutdown();
+    engine.Shutdown();   // the last flush
+    if (PrefsStore::Current().LosesChanges()) {
+        std::cerr << "graveshift: the progress of this run was not saved: " << PrefsStore::Current().SaveProblem() << "\n";
+        return kUnsavedExit;
+    }
     return run.exitCode;
 }

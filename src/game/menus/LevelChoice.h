@@ -22,6 +22,9 @@ struct LevelChoice {
     // level list of this mode (and career chapter); 0 = the menu opens on its main panel.
     int returnToListMode = 0;
     int returnToListChapter = 0;
+    // Why the chosen level could not be built in the level scene (the content lacks it, or its
+    // objectives); empty while it could. A level run from the command line ends on it at once.
+    std::string levelMissing;
 
     static constexpr int LevelsPerChapter = 10;
 
