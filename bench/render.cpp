@@ -244,9 +244,9 @@ void BM_LevelWave(benchmark::State& state) {
     LevelChoice::Current().Reset();
 }
 
-// The real program, started fresh each time: from exec to the first frame on screen, as the
-// renderer measures it against the process's start time.
-void BM_StartToFirstFrame(benchmark::State& state) {
+// The real program, started fresh each time on `scene`: from exec to the first frame on screen,
+// as the renderer measures it against the process's start time.
+void StartToFirstFrame(benchmark::State& state, const char* scene) {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -264,7 +264,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         pid_t pid = fork();
         if (pid == 0) {
             if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            execl(exe.c_str(), exe.c_str(), "--scene", "showcase", "--frames", "2", "--log", log.c_str(), nullptr);
+            std::string data = "/tmp/gs-bench-first-frame-data";   // a fresh install's save folder
+            execl(exe.c_str(), exe.c_str(), "--scene", scene, "--frames", "2", "--log", log.c_str(), "--data-dir",
+                  data.c_str(), nullptr);
             _exit(127);
         }
         int status = 0;
@@ -288,6 +290,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["worst_ms"] = 1000.0 * *std::max_element(seconds.begin(), seconds.end());
 }
 
+void BM_StartToFirstFrame(benchmark::State& state) { StartToFirstFrame(state, "showcase"); }
+// The menu, where every game starts: its first frame is due within 400 ms of the start.
+void BM_StartToMenuFirstFrame(benchmark::State& state) { StartToFirstFrame(state, "menu"); }
+
 } // namespace
 
 BENCHMARK(BM_Showcase)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
@@ -298,4 +304,5 @@ BENCHMARK(BM_LevelWave)->Iterations(kMeasuredFrames)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ShowcasePinGain)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressPinGain)->Iterations(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenuFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

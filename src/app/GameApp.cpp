@@ -21,6 +21,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplayer.h"
 #include "engine/core/Engine.h"
+#include "game/menus/SoundSettingScript.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/PrefsStore.h"
@@ -324,6 +325,8 @@ int RunGame(int argc, char** argv) {
         InputRecorder& r;
         ~Release() { r.Detach(); }
     } releaseRecorder{recorder};
+    // The player's saved volumes and quality from the first frame on; --quality is this run's.
+    SoundSettingScript::ApplySaved(*AudioMixer::Main());
     if (settings.headless)
         if (auto* ui = engine.GetService<UIService>()) ui->SetScreenSize(o.width, o.height);   // the size asked for
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);

@@ -175,12 +175,16 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
             step.kind = K::Screenshot;
             if (rest.empty()) return bad("wants a file name (screenshot FILE.png)");
             step.name = rest;
+        } else if (command == "skip-ads") {
+            step.kind = K::SkipAds;
+            if (rest != "on" && rest != "off") return bad("wants on or off");
+            step.seconds = rest == "on" ? 1 : 0;
         } else if (command == "quit") {
             step.kind = K::Quit;
             if (!rest.empty()) return bad("takes nothing after it");
         } else {
             return bad("unknown command \"" + command +
-                       "\" (tap, wait, until, expect, expect-not, play, clock, screenshot, quit)");
+                       "\" (tap, wait, until, expect, expect-not, play, clock, screenshot, skip-ads, quit)");
         }
         steps_.push_back(std::move(step));
     }
@@ -289,7 +293,7 @@ bool ScriptRunner::StartStep() {
             if (!fingers_)
                 fingers_ = std::make_unique<BotFingers>(engine_->GetService<InputService>(), engine_->GetService<UIService>());
             fingers_->TapAt(centre);
-            tapped_ = true;
+            settle_ = kSettleFrames;
             Report("ok, pressed " + p->path);
             return true;
         }
@@ -304,6 +308,10 @@ bool ScriptRunner::StartStep() {
         case K::Clock:
             DeviceClock::Advance(TimeSpan::FromHours(s.seconds));
             Report("ok, the local clock reads " + DeviceClock::Now().ToIsoString());
+            return true;
+        case K::SkipAds:
+            skipAds_ = s.seconds > 0;
+            Report("ok");
             return true;
         case K::Quit:
             Report("ok");
@@ -339,11 +347,33 @@ bool ScriptRunner::StartStep() {
     return false;
 }
 
+bool ScriptRunner::CloseAd() {
+    if (!OnScreen("AdScreen/Panel")) return false;
+    std::vector<Pressable> buttons = PressableButtons();
+    std::string error;
+    if (const Pressable* close = FindButton(buttons, "AdScreen/Panel/Close", error)) {
+        Vector2 centre;
+        if (BotFingers::WidgetCentre(close->button->gameObject(), centre)) {
+            if (!fingers_)
+                fingers_ = std::make_unique<BotFingers>(engine_->GetService<InputService>(), engine_->GetService<UIService>());
+            fingers_->TapAt(centre);
+            settle_ = kSettleFrames;
+            ++adsClosed_;
+        }
+    }
+    return true;
+}
+
 float ScriptRunner::BeginFrame(float live) {
-    if (finished_) return live;
+    if (failed_) return live;
+    // An ad in the way: a player closes it once it may be closed, then goes on.
+    if (skipAds_ && !bot_ && settle_ == 0) {
+        if (auto* ui = UIService::Current()) ui->Layout();
+        if (CloseAd()) return live;
+    }
     // Steps that need no frame run one after another; a step that does ends this frame's turn.
-    // After a tap the frame must run first, so the next step sees what the tap did.
-    while (!finished_ && !active_ && !tapped_)
+    // After a tap the frames must run first, so the next step sees what the tap did.
+    while (!finished_ && !active_ && settle_ == 0)
         if (!StartStep()) break;
     if (active_ && bot_) {
         bot_->Think();
@@ -358,8 +388,13 @@ void ScriptRunner::FinishPlay() {
 }
 
 bool ScriptRunner::EndFrame() {
-    tapped_ = false;
-    if (finished_) return true;
+    if (settle_ > 0) --settle_;
+    if (failed_) return true;
+    if (finished_) {
+        // The last tap's effects show, and an ad it set off is closed, before the run ends.
+        if (settle_ > 0) return false;
+        return !skipAds_ || Application::quitRequested || !OnScreen("AdScreen/Panel");
+    }
     if (!active_) return false;
     const Step& s = steps_[next_];
     double elapsed = Time::unscaledTime - stepStart_;

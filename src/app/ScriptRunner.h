@@ -16,6 +16,8 @@
 //   clock +HOURS        moves the device's local clock (the daily reward and the wheel read it)
 //   screenshot FILE     writes the next drawn frame to a PNG (needs a window)
 //   quit                ends the run with status 0
+//   skip-ads on|off     from here on, closes every ad as a player would (waits for its close
+//                       button, taps it) before going on; off by default
 //
 // Blank lines and lines starting with '#' are skipped. The whole file is checked before the
 // first step runs, so a typo on line 40 does not waste the 39 before it.
@@ -38,12 +40,12 @@ class LevelResult;
 class ScriptRunner {
 public:
     struct Step {
-        enum class Kind { Tap, Wait, Until, Expect, ExpectNot, Play, Clock, Screenshot, Quit };
+        enum class Kind { Tap, Wait, Until, Expect, ExpectNot, Play, Clock, Screenshot, Quit, SkipAds };
         Kind kind = Kind::Quit;
         int line = 0;            // 1-based line in the file
         std::string text;        // the line as written, trimmed
         std::string name;        // tap, until, expect, expect-not: what to find; screenshot: the file
-        double seconds = 0;      // wait, until, play: seconds; clock: hours
+        double seconds = 0;      // wait, until, play: seconds; clock: hours; skip-ads: 1 on, 0 off
     };
 
     static constexpr double kDefaultUntilSeconds = 10;
@@ -67,6 +69,7 @@ public:
     bool failed() const { return failed_; }
     int exitCode() const { return failed_ ? kFailedExitCode : 0; }
     const std::vector<Step>& steps() const { return steps_; }
+    int adsClosed() const { return adsClosed_; }
 
     // A button a player could press now, with what the script may call it.
     struct Pressable {
@@ -88,6 +91,7 @@ private:
     void Fail(const std::string& why);
     bool StartStep();                       // true when the step is done already
     void FinishPlay();
+    bool CloseAd();                         // true while an ad is on screen
 
     Engine* engine_;
     std::ostream& out_;
@@ -95,12 +99,17 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool active_ = false;         // steps_[next_] has started
-    bool tapped_ = false;         // a tap was handed to the fingers this frame
+    // Frames to run before the next step after a tap: what it set off (a page, an ad the game
+    // asked for) shows first, as a player looks before the next tap.
+    static constexpr int kSettleFrames = 2;
+    int settle_ = 0;
     double stepStart_ = 0;        // unscaled time the step started [s]
     bool finished_ = false, failed_ = false;
     std::unique_ptr<BotFingers> fingers_;
     std::unique_ptr<BotPlayer> bot_;
     std::unique_ptr<LevelResult> result_;
+    bool skipAds_ = false;
+    int adsClosed_ = 0;
     bool captureAsked_ = false;
     int captureFrames_ = 0;
 };

@@ -186,7 +186,7 @@ TEST_F(GraveshiftCli, TheTerminalShowsWarningsAndTheLogFileTheRest) {
 // A script drives the program as a player would and ends the run: 0 when every step passed,
 // 3 at the first step that failed, naming its line; a script with a bad line never starts.
 TEST_F(GraveshiftCli, AScriptPlaysTheUIAndAFailedStepExitsWithThreeNamingTheLine) {
-    std::ofstream(dir + "/good.txt") << "# the splash runs into the menu\nuntil PLAY\ntap PLAY\nuntil Loading...\n";
+    std::ofstream(dir + "/good.txt") << "# the splash runs into the menu\nuntil PLAY\ntap PLAY\nuntil CHOOSE A MODE\n";
     ProcessRun good = Exec("--headless --script " + dir + "/good.txt --data-dir " + dir, "");
     EXPECT_EQ(good.code, 0) << good.output;
     EXPECT_NE(good.output.find("good.txt:3: tap PLAY: ok, pressed "), std::string::npos) << good.output;
@@ -214,6 +214,16 @@ TEST_F(GraveshiftCli, AScriptsPlayStepLetsTheBotWinTheLevelOnScreen) {
     EXPECT_NE(r.output.find("play.txt:1: play: result {\"outcome\":\"victory\",\"mode\":1,\"chapter\":1,\"level\":1,"),
               std::string::npos)
         << r.output;
+}
+
+// The saved volumes and quality hold from the start, before the settings screen is opened.
+TEST_F(GraveshiftCli, SavedVolumesAndQualityApplyAtStartUp) {
+    ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Bg float 0").code, 0);
+    ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Sfx float 0.5").code, 0);
+    ASSERT_EQ(Exec("--data-dir " + dir + " prefs set Graphic int 2").code, 0);
+    ProcessRun r = Exec("--headless --verbose --frames 2 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("settings at start: effects -6 dB, music silent, quality High"), std::string::npos) << r.output;
 }
 
 } // namespace

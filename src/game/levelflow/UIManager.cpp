@@ -1,6 +1,7 @@
 #include "game/levelflow/UIManager.h"
 
 #include "game/ads/AdsManager1.h"
+#include "game/levelflow/CarrersModeScript.h"
 #include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/GameManager.h"
 #include "game/menus/AudioManager.h"
@@ -30,6 +31,22 @@ void Show(const Ref<GameObject>& o, bool show) {
 AdsManager1* Ads() { return AdsManager1::instance.Get(); }
 void Music(bool on) {
     if (GameManager::Instance) GameManager::Instance->BgMusic("GameMusic", on);
+}
+// Whether this level scene has a template for the level `c` names, so Next never loads an
+// empty world: the career's chapters are CarrersModeScript's, the other modes' levels the
+// playing ChaptersScripts'.
+bool LevelInScene(const LevelChoice& c) {
+    const ChaptersScripts* levels = ChaptersScripts::Instance.Get();
+    if (c.currentModeSelect == static_cast<int>(GameMode::Career)) {
+        const CarrersModeScript* career = CarrersModeScript::Instance.Get();
+        const size_t chapter = static_cast<size_t>(std::max(0, c.currentChapter - 1));
+        const GameObject* o = career && c.currentChapter >= 1 && chapter < career->Chapters.size()
+                                  ? career->Chapters[chapter].Get()
+                                  : nullptr;
+        levels = o ? o->GetComponent<ChaptersScripts>() : nullptr;
+    }
+    const size_t i = static_cast<size_t>(std::max(0, c.currentLevel - 1));
+    return levels && c.currentLevel >= 1 && i < levels->Levels.size() && levels->Levels[i];
 }
 void Load(const Ref<Loading>& loading, int scene) {
     if (loading) loading->LoadScene(scene);
@@ -170,6 +187,22 @@ void UIManager::RestartBtn() {
 
 void UIManager::NextLevelBtn() {
     if (auto* ads = Ads()) ads->ShowInterstitialAd();
-    LevelChoice::Current().AdvanceToNextLevel();
+    LevelChoice& choice = LevelChoice::Current();
+    LevelChoice next = choice;
+    next.AdvanceToNextLevel();
+    if (!LevelInScene(next)) {
+        // The last level this build has: back to the menu's list of this mode's levels.
+        Debug::Log("UIManager: mode " + std::to_string(next.currentModeSelect) + " has no level " +
+                   std::to_string(next.currentLevel) +
+                   (next.currentModeSelect == static_cast<int>(GameMode::Career) ? " in chapter " + std::to_string(next.currentChapter) : std::string()) +
+                   " in this build; back to the level list");
+        choice.returnToListMode = choice.currentModeSelect;
+        choice.returnToListChapter = choice.currentChapter;
+        Time::timeScale = 1;
+        Music(false);
+        Load(_loading, 1);
+        return;
+    }
+    choice = next;
     Load(_loading, 2);
 }

@@ -18,6 +18,10 @@ struct LevelChoice {
     int currentModeSelect = 0;   // a GameMode code; 0 until a mode is chosen
     int currentChapter = 0;      // 1-based career chapter
     int currentLevel = 0;        // 1-based level in the chapter or in the flying/transport list; 0 none
+    // A level whose next level this build does not have sends the player back to the menu's
+    // level list of this mode (and career chapter); 0 = the menu opens on its main panel.
+    int returnToListMode = 0;
+    int returnToListChapter = 0;
     // Why the chosen level could not be built in the level scene (the content lacks it, or its
     // objectives); empty while it could. A level run from the command line ends on it at once.
     std::string levelMissing;

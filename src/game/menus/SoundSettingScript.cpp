@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/progress/PrefKeys.h"
+#include "platform/Debug.h"
 #include "platform/Prefs.h"
 #include "platform/Render.h"
 
@@ -12,6 +14,24 @@ const AudioMixer& SoundSettingScript::Mixer() const { return audioMixer ? *audio
 void SoundSettingScript::ApplyVolumes() {
     if (Slider* s = SfxSlider.Get()) Mixer().SetFloat("SFX", ToDecibels(s->value));
     if (Slider* m = MusicSlider.Get()) Mixer().SetFloat("BG", ToDecibels(m->value));
+}
+
+void SoundSettingScript::ApplySaved(const AudioMixer& mixer) {
+    const int quality = Prefs::GetInt(PrefKeys::Graphic, PrefKeys::GraphicDefault);
+    const float sfx = Prefs::GetFloat(PrefKeys::Sfx, PrefKeys::SfxDefault);
+    const float bg = Prefs::GetFloat(PrefKeys::Bg, PrefKeys::BgDefault);
+    if (quality >= 0 && quality < static_cast<int>(QualitySettings::levels().size())) QualitySettings::SetQualityLevel(quality);
+    else Debug::LogWarning("settings: the stored quality " + std::to_string(quality) + " is not a level; it stays as it is");
+    mixer.SetFloat("SFX", ToDecibels(sfx));
+    mixer.SetFloat("BG", ToDecibels(bg));
+    auto db = [](float v) {
+        const float d = ToDecibels(v);
+        return d <= AudioMixer::kSilenceDb ? std::string("silent") : std::to_string(static_cast<int>(std::lround(d))) + " dB";
+    };
+    const auto& names = QualitySettings::names();
+    const int level = QualitySettings::GetQualityLevel();
+    Debug::Log("settings at start: effects " + db(sfx) + ", music " + db(bg) + ", quality " +
+               (level >= 0 && level < static_cast<int>(names.size()) ? names[static_cast<size_t>(level)] : std::to_string(level)));
 }
 
 void SoundSettingScript::Start() {

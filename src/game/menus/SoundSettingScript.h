@@ -23,6 +23,9 @@ public:
 
     // 20 log10(value) decibels; 0 gives minus infinity, which the mixer holds at silence.
     static float ToDecibels(float sliderValue);
+    // The stored volumes and graphics quality, applied when the game starts: a player who
+    // muted the music does not hear it at full volume before opening this screen again.
+    static void ApplySaved(const AudioMixer& mixer);
 
     GS_METHODS(SoundSettingScript, Qualitysetting, ClickOk)
     GS_FIELDS(SoundSettingScript, SfxSlider, MusicSlider, audioMixer, FalseImag, TrueImag, levelGraphic)

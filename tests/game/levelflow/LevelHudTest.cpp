@@ -266,13 +266,15 @@ TEST_F(LevelHudTest, TheCountdownStartsAtTheLevelsLengthATapHoldsItAndItsEndLose
 }
 
 // The victory panel's next button: from level 1 the next scene plays level 2 of the chapter;
-// from a chapter's last level it starts the next chapter's first.
-TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheLastToTheNextChapter) {
+// past the last level the level scene has (here chapter 2 does not exist yet) it goes back to
+// the menu's level list, the choice unchanged.
+TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheBuildsLastBackToTheList) {
     struct Case {
         const char* name;
         int wonLevel;          // the level the choice holds when the button is pressed
         int chapter, level;    // the choice the next scene starts with
-    } cases[] = {{"level 1", 1, 1, 2}, {"level 10", 10, 2, 1}};
+        int listMode;          // the menu's level list to go back to; 0 = none
+    } cases[] = {{"level 1", 1, 1, 2, 0}, {"level 10", 10, 1, 10, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(1, 1, 1);
@@ -287,8 +289,9 @@ TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheLastToTh
         TapWidget("GameWinPanel/Next");
         EXPECT_EQ(LevelChoice::Current().currentChapter, c.chapter);
         EXPECT_EQ(LevelChoice::Current().currentLevel, c.level);
-        EXPECT_TRUE(Hud("LoadingScreen").activeInHierarchy()) << "the next level loads through the loading screen";
-        if (c.chapter == 1) {
+        EXPECT_EQ(LevelChoice::Current().returnToListMode, c.listMode);
+        EXPECT_TRUE(Hud("LoadingScreen").activeInHierarchy()) << "the next scene loads through the loading screen";
+        if (c.listMode == 0) {
             // The loading bar runs, then the level scene comes back with the next level's template.
             LvLManager* before = LvLManager::Instance.Get();
             for (float t = 0; t < 10 && LvLManager::Instance.Get() == before; t += kDt) Step();

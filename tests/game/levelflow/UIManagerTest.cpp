@@ -84,16 +84,46 @@ TEST_F(UIManagerTest, TheToggleButtonsFlipTheirState) {
     EXPECT_TRUE(Hud().Sitnow);
 }
 
-TEST_F(UIManagerTest, NextLevelAdvancesTheChoice) {
-    struct Case { int mode, chapter, level, nextChapter, nextLevel; };
-    for (Case c : {Case{1, 2, 10, 3, 1}, Case{1, 1, 4, 1, 5}, Case{2, 1, 4, 1, 5}, Case{4, 1, 10, 1, 11}}) {
-        SCOPED_TRACE(c.level);
+// NEXT LEVEL moves the choice on when the level scene has the next level (level 10 of a career
+// chapter leads to level 1 of the next chapter); after the last level this build has it goes
+// back to the menu's list of the mode's levels, the choice unchanged.
+TEST_F(UIManagerTest, NextLevelAdvancesTheChoiceOrGoesBackToTheList) {
+    struct Case {
+        int mode, chapter, level;
+        int levelsInChapter1, levelsInChapter2;   // career: the templates of the scene's chapters
+        int levelsInMode;                         // other modes: the playing list's templates
+        int nextChapter, nextLevel;               // the choice after the press
+        bool backToList;
+    } cases[] = {
+        {1, 1, 4, 5, 0, 0, 1, 5, false},
+        {1, 1, 10, 10, 1, 0, 2, 1, false},
+        {1, 1, 5, 5, 0, 0, 1, 5, true},
+        {1, 1, 10, 10, 0, 0, 1, 10, true},   // a chapter the scene does not have
+        {2, 0, 4, 0, 0, 5, 0, 5, false},
+        {4, 0, 10, 0, 0, 10, 0, 10, true},
+    };
+    std::string error;
+    Asset<Prefab> level = Prefab::LoadAsset("prefabs/props/crate.json", error);
+    ASSERT_TRUE(level) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.chapter) + "-" + std::to_string(c.level));
         StartFlow(c.mode, c.chapter, c.level);
+        if (c.mode == 1) {
+            const int counts[] = {c.levelsInChapter1, c.levelsInChapter2};
+            const char* chapters[] = {"Mode/C1", "Mode/C2"};
+            for (int i = 0; i < 2; ++i)
+                Obj(chapters[i]).AddComponent<ChaptersScripts>()->Levels.assign(static_cast<size_t>(counts[i]), level);
+        } else {
+            Flow().Levels.assign(static_cast<size_t>(c.levelsInMode), level);
+        }
         Steps(1);
         Hud().NextLevelBtn();
         EXPECT_EQ(LevelChoice::Current().currentChapter, c.nextChapter);
         EXPECT_EQ(LevelChoice::Current().currentLevel, c.nextLevel);
+        EXPECT_EQ(LevelChoice::Current().returnToListMode, c.backToList ? c.mode : 0);
+        EXPECT_EQ(LevelChoice::Current().returnToListChapter, c.backToList ? c.chapter : 0);
         engine.reset();
+        LevelChoice::Current().Reset();
     }
 }
 

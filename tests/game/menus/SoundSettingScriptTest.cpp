@@ -141,3 +141,39 @@ TEST_F(SoundSettingScriptTest, StoredVolumesApplyOnlyAtTheScreensFirstFrame) {
     engine->Step(0.02f);
     EXPECT_NEAR(Db("SFX"), -6.0206f, 1e-3f);
 }
+
+// The game applies the stored choices when it starts, before the settings screen was ever
+// opened: a muted music stays muted from the first frame.
+TEST_F(SoundSettingScriptTest, TheStoredChoicesApplyAtStartUpWithoutTheScreen) {
+    struct Case {
+        const char* name;
+        float sfx, bg;           // stored; negative: absent
+        int graphic;             // stored; negative: absent
+        float sfxDb, bgDb;
+        int quality;
+    } cases[] = {
+        {"absent: full volume, the middle quality", -1, -1, -1, 0, 0, 1},
+        {"muted music, half effects, high", 0.5f, 0, 2, -6.0206f, AudioMixer::kSilenceDb, 2},
+        {"quiet music, low", 1, 0.25f, 0, 0, -12.0412f, 0},
+        {"a quality that is no level stays as it was", 1, 1, 7, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        EngineSettings s;
+        s.contentDir = GS_SOURCE_DIR "/content";
+        s.dataDir = dataDir;
+        s.services = {"audio", "prefs"};
+        engine = std::make_unique<Engine>(s);
+        if (c.sfx >= 0) Prefs::SetFloat("Sfx", c.sfx);
+        if (c.bg >= 0) Prefs::SetFloat("Bg", c.bg);
+        if (c.graphic >= 0) Prefs::SetInt("Graphic", c.graphic);
+        QualitySettings::SetQualityLevel(1);
+        SoundSettingScript::ApplySaved(*AudioMixer::Main());
+        EXPECT_NEAR(Db("SFX"), c.sfxDb, 1e-3f);
+        EXPECT_NEAR(Db("BG"), c.bgDb, 1e-3f);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.quality);
+    }
+}
