@@ -1,5 +1,6 @@
 // The bot plays whole levels headless, through the touch controls only, and wins them; a victory
-// leaves the progress and star keys in the store, and the same seed plays the same game.
+// leaves the progress and star keys in the store, and the same seed plays the same game. The
+// level proofs use the bot with a person's limits (reaction, settling aim, a thumb's turn).
 #include <sstream>
 #include <string>
 
@@ -25,7 +26,7 @@ protected:
     // store as an earlier session would have, and lets the bot play the level to its result.
     template <class Prepare>
     Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600,
-             const std::string& press = "") {
+             const std::string& press = "", const std::string& skill = "human") {
         engine.reset();
         EngineSettings settings;
         settings.headless = true;
@@ -37,6 +38,7 @@ protected:
         runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
         runner.bot.enabled = true;
         runner.bot.press = press;
+        runner.bot.skill = skill;
         runner.maxSeconds = maxSeconds;
         std::string error;
         Run r;
@@ -106,6 +108,21 @@ TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
         int coins = Field(r.line, "coins");
         EXPECT_GE(coins, 500);
         EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
+    }
+}
+
+// The first levels are fair to a person: the human bot wins them with plenty of health left
+// (and the perfect bot wins them too).
+TEST_F(BotCareerTest, TheFirstLevelsLeaveAPersonPlentyOfHealth) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        auto returning = [] { Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1); };
+        Run human = Play(1, 1, level, 11, returning);
+        Run perfect = Play(1, 1, level, 11, returning, 600, "", "perfect");
+        ASSERT_EQ(human.exitCode, 0) << human.line;
+        ASSERT_EQ(perfect.exitCode, 0) << perfect.line;
+        EXPECT_GE(Field(human.line, "health"), 60) << human.line;
+        EXPECT_GT(Field(perfect.line, "health"), 0) << perfect.line;
     }
 }
 

@@ -40,4 +40,6 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool deviceOpen_ = false;
     std::vector<OneShot> oneShots_;
+    std::vector<int> held_;   // voices this service paused for AudioListener::pause
+    void HoldVoice(int voice);
 };
