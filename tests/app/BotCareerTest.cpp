@@ -141,7 +141,7 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
         Prefs::SetInt(PrefKeys::Coins, coinsBefore);
         Prefs::SetInt(PrefKeys::Crystals, gemsBefore);
         Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);
-    }, 1500);
+    }, 1500, "", "perfect");   // the round's end is tested here, not its fairness: the quick bot
     ASSERT_EQ(r.exitCode, 1) << r.line;
     EXPECT_EQ(r.line.rfind("result {\"outcome\":\"defeat\",\"mode\":3,\"chapter\":0,\"level\":1,", 0), 0u) << r.line;
     // The round ends on its clock (20 minutes) or earlier with the player's death; either way
