@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/Shown.h"
+#include "engine/ads/AdScreen.h"
+#include "engine/ads/AdsService.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "game/enemies/EnemyHealth.h"
@@ -134,6 +136,15 @@ void BotPlayer::Think() {
 }
 
 bool BotPlayer::PressPanels() {
+    // A full-screen advertisement stops the game: close it as soon as its close button shows.
+    if (AdsService* ads = Engine::HasCurrent() ? Engine::Current().GetService<AdsService>() : nullptr;
+        ads && ads->overlay().visible()) {
+        fingers_.UpAll();
+        GameObject* screen = ads->screen();
+        AdScreen* adScreen = screen ? screen->GetComponent<AdScreen>() : nullptr;
+        if (adScreen && Shown(Ref<GameObject>(adScreen->closeButton()))) TapWidget(adScreen->closeButton());
+        return true;
+    }
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) return false;
     if (Shown(ui->GameWinPanel) || Shown(ui->GameOverPanel)) {
