@@ -28,6 +28,7 @@ public:
     void Apply(AudioSource& s);            // gain, pitch and placement now
 
     void LateFrame() override;
+    // Away: silent, and every playing voice holds where it is, so the music goes on from there.
     void Background(bool inBackground) override;
     void Shutdown() override;
 
@@ -42,4 +43,5 @@ private:
     std::vector<OneShot> oneShots_;
     std::vector<int> held_;   // voices this service paused for AudioListener::pause
     void HoldVoice(int voice);
+    std::vector<int> heldInBackground_;   // voices paused by the background, to go on at the return
 };
