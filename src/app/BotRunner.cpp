@@ -22,10 +22,10 @@ BotRunner::BotRunner() = default;
 BotRunner::~BotRunner() = default;
 
 void BotRunner::AddOptions(CLI::App& app) {
-    app.add_option("--mode", launch.mode, "Start a level of this mode: 1 career, 2 flying, 3 free mode, 4 transport");
-    app.add_option("--chapter", launch.chapter, "Career chapter of the level to start (1-based)");
-    app.add_option("--level", launch.level, "Level to start in the chapter or the mode's list (1-based)");
-    app.add_option("--free-map", launch.freeMap, "Free-mode map to start (1-based); implies --mode 3");
+    modeOption_ = app.add_option("--mode", launch.mode, "Start a level of this mode: 1 career, 2 flying, 3 free mode, 4 transport");
+    chapterOption_ = app.add_option("--chapter", launch.chapter, "Career chapter of the level to start (1-based)");
+    levelOption_ = app.add_option("--level", launch.level, "Level to start in the chapter or the mode's list (1-based)");
+    freeMapOption_ = app.add_option("--free-map", launch.freeMap, "Free-mode map to start (1-based); implies --mode 3");
     auto* botFlag = app.add_flag("--bot", bot.enabled, "The bot plays the level headless through the touch controls and prints its result line");
     app.add_option("--bot-press", bot.press, "Result panel button the bot presses at the end")
         ->check(CLI::IsMember({"next", "restart", "home"}));
@@ -39,6 +39,21 @@ void BotRunner::AddOptions(CLI::App& app) {
     auto* replay = app.add_option("--replay", replayFile, "Play the run recorded in this file again (its seed, launch and inputs; live input is ignored)")
         ->excludes(record);
     botFlag->excludes(replay);
+}
+
+bool BotRunner::CheckFlags(std::string& error) const {
+    if (!modeOption_) return true;
+    const bool mode = modeOption_->count() > 0, freeMap = freeMapOption_->count() > 0;
+    if (mode && launch.mode == 0) {
+        error = "--mode 0: a mode is 1 (career), 2 (flying), 3 (free mode) or 4 (transport)";
+        return false;
+    }
+    for (const CLI::Option* o : {chapterOption_, levelOption_})
+        if (o->count() > 0 && !mode && !freeMap) {
+            error = o->get_name() + " chooses a level of a mode: give --mode too";
+            return false;
+        }
+    return true;
 }
 
 bool BotRunner::Validate(LevelLaunchSettings& s, std::string& error) {

@@ -9,6 +9,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 class BotFingers;
 class BotPlayer;
@@ -40,6 +41,9 @@ public:
     // --replay to the program's options.
     void AddOptions(CLI::App& app);
     bool LevelRequested() const { return launch.mode != 0 || launch.freeMap != 0; }
+    // After parsing: refuses flags that mean nothing as given (--mode 0; --chapter or --level
+    // without a mode), with the reason in `error`.
+    bool CheckFlags(std::string& error) const;
     // Checks the choice, writes it (the level choice and "FreeModeSet") and loads the level scene.
     // False with the reason in `error` when the choice is out of range or the scene cannot load.
     bool LoadLevel(Engine& engine, std::string& error);
@@ -61,6 +65,10 @@ public:
     double maxSeconds = 1500;   // --max-seconds: a level's time limit [s of game time, > 0]
 
 private:
+    CLI::Option* modeOption_ = nullptr;
+    CLI::Option* chapterOption_ = nullptr;
+    CLI::Option* levelOption_ = nullptr;
+    CLI::Option* freeMapOption_ = nullptr;
     std::unique_ptr<BotFingers> fingers_;
     std::unique_ptr<BotPlayer> player_;
 };

@@ -23,9 +23,12 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsCommand.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "engine/ui/UIService.h"
 #include "game/level/EnemyInstiate.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
@@ -34,6 +37,9 @@
 #include "platform/Time.h"
 
 namespace {
+
+// The run's changes to the saved progress could not be written (a read-only store or folder).
+constexpr int kUnsavedExit = 5;
 
 struct Options {
     bool headless = false;
@@ -182,6 +188,10 @@ int RunGame(int argc, char** argv) {
         return app.exit(e);
     }
 
+    if (std::string error; !levelRun.CheckFlags(error)) {
+        std::cerr << "graveshift: " << error << "\n";
+        return 2;
+    }
     if (levelRun.bot.enabled && !levelRun.LevelRequested()) {
         std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
         return 2;
@@ -217,7 +227,20 @@ int RunGame(int argc, char** argv) {
         return 0;
     }
     std::string dataDir = ResolveDataDir(o.dataDir);
-    if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    if (*prefs) {
+        // The game's own keys take one type each; the engine's settings keys are its own business.
+        auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
+            const PrefKeyInfo* k = PrefKeys::Find(key);
+            if (!k) return std::nullopt;
+            switch (k->type) {
+                case PrefType::Int: return PrefsType::Int;
+                case PrefType::Float: return PrefsType::Float;
+                case PrefType::String: break;
+            }
+            return PrefsType::String;
+        };
+        return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr, keyType);
+    }
     // The terminal shows what a player needs (warnings, errors, a level's result line); the
     // game's running commentary goes to the log file.
     Debug::SetQuiet(!o.verbose);
@@ -301,6 +324,8 @@ int RunGame(int argc, char** argv) {
         InputRecorder& r;
         ~Release() { r.Detach(); }
     } releaseRecorder{recorder};
+    if (settings.headless)
+        if (auto* ui = engine.GetService<UIService>()) ui->SetScreenSize(o.width, o.height);   // the size asked for
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality);
     Application::frameRateCap = Prefs::GetInt("FrameRateCap", 0);   // after the renderer set its levels up
     if (o.overlay)
@@ -385,6 +410,10 @@ int RunGame(int argc, char** argv) {
     if (stats) std::cout << frameStats.Line() << std::endl;
     replayer.reset();   // before the engine's services go
     script.reset();
-    engine.Shutdown();
+    engine.Shutdown();   // the last flush
+    if (PrefsStore::Current().LosesChanges()) {
+        std::cerr << "graveshift: the progress of this run was not saved: " << PrefsStore::Current().SaveProblem() << "\n";
+        return kUnsavedExit;
+    }
     return run.exitCode;
 }

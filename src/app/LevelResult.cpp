@@ -1,5 +1,6 @@
 #include "app/LevelResult.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -113,7 +114,8 @@ void LevelResult::Take(LevelOutcome outcome) {
                                                                                 : choice.currentLevel;
     l.health = 0;
     if (GameManager::Instance && GameManager::Instance->FPP_Player)
-        if (Health* h = GameManager::Instance->FPP_Player->GetComponent<Health>()) l.health = h->health;
+        // The last blow may take the health below zero; what is left of it is nothing.
+        if (Health* h = GameManager::Instance->FPP_Player->GetComponent<Health>()) l.health = std::max(0.0f, h->health);
     l.stars = 0;
     if (outcome == LevelOutcome::Victory && UIManager::Instance && UIManager::Instance->GameWinPanel)
         if (auto* panel = UIManager::Instance->GameWinPanel->GetComponentInChildren<WinPanelManager>(true))

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplayer.h"
+#include "game/menus/LevelChoice.h"
 #include "platform/Time.h"
 
 std::ostream& LevelRun::Out() const { return out ? *out : std::cout; }
@@ -22,6 +23,11 @@ float LevelRun::BeginFrame(float live) {
 }
 
 bool LevelRun::EndFrame() {
+    if (const std::string& failed = Engine::Current().failedRequestedLoad(); !failed.empty()) {
+        Err() << "graveshift: the next scene cannot load: " << failed << "\n";
+        exitCode = kSceneLoadFailedExit;
+        return true;
+    }
     if (script) {
         if (!script->EndFrame()) return false;
         exitCode = script->exitCode();
@@ -39,6 +45,12 @@ bool LevelRun::EndFrame() {
             return true;
         }
         return false;
+    }
+    if (result && !result->ended() && !LevelChoice::Current().levelMissing.empty()) {
+        // Nothing to play: waiting for the time limit would only hide the fault.
+        Err() << "graveshift: the level cannot be played: " << LevelChoice::Current().levelMissing << "\n";
+        exitCode = kLevelMissingExit;
+        return true;
     }
     if (result && result->Check()) {
         std::string line = result->line().ToString();

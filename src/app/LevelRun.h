@@ -43,6 +43,10 @@ public:
     // that is not negative; then Finish. Returns the exit code.
     int PlayHeadless(Engine& engine, float frame, int64_t frames = -1);
 
+    // The exit code of a level run that cannot play: the content lacks the chosen level.
+    static constexpr int kLevelMissingExit = 4;
+    // A scene asked for during play (the menu after the splash, the next level) failed to load.
+    static constexpr int kSceneLoadFailedExit = 1;
     static constexpr float kAfterResultLimit = 10;   // the bot's press on the result panel comes by then [s]
 
 private:

@@ -27,6 +27,9 @@ public:
     static bool SetLogFile(const std::string& path);
     // Lines below this level are not printed to stderr (they still reach the sink and the file).
     static void SetQuiet(bool quiet);
+    // Nothing reaches standard error (the file, sink and captures still get every line): for
+    // the fuzzers, whose every refused input would otherwise print its message.
+    static void SetSilent(bool silent);
 };
 
 // Collects every line written while it lives; the tests' window on the log.

@@ -117,6 +117,13 @@ public:
     // The world box around the collider as of the last step; zero size when not simulated.
     void GetWorldBounds(Vector3& min, Vector3& max) const;
 
+    // Shapes and their offsets beyond this many metres from the object (scale included) are
+    // left out of physics and navigation with an error: nothing in a level is that large, and
+    // Bullet and Recast fail on such numbers instead of refusing them.
+    static constexpr float kMaxSize = 10000;
+    // Empty when the shape is within kMaxSize; else what is not, as "field \"size\": ...".
+    std::string OutOfBound() const;
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -60,6 +60,36 @@ TEST_F(GraveshiftCli, PrefsToolSetsListsAndRefusesBadValues) {
     EXPECT_NE(list.output.find("Sfx\tfloat\t0.25"), std::string::npos) << list.output;
     EXPECT_NE(Exec("--data-dir " + dir + " prefs set Coins int 99999999999").code, 0);
     EXPECT_NE(Exec("--data-dir " + dir + " prefs get NoSuchKey").code, 0);
+    // The wallet is read as an integer: a float would be read as no wallet at all.
+    ProcessRun asFloat = Exec("--data-dir " + dir + " prefs set Coins float 1.5");
+    EXPECT_EQ(asFloat.code, 2);
+    EXPECT_NE(asFloat.output.find("the game reads 'Coins' as int"), std::string::npos) << asFloat.output;
+}
+
+TEST_F(GraveshiftCli, FlagsThatMeanNothingAsGivenAreRefused) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--mode 0", "--mode 0: a mode is 1 (career)"},
+        {"--level 3", "--level chooses a level of a mode: give --mode too"},
+        {"--chapter 2 --level 1", "--chapter chooses a level of a mode: give --mode too"},
+    };
+    for (auto& c : cases) {
+        ProcessRun r = Exec(std::string(c.args) + " --headless --frames 1 --data-dir " + dir);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+// A run whose progress could not be saved does not end as if it had been.
+TEST_F(GraveshiftCli, ProgressThatCannotBeSavedGivesItsOwnExitCode) {
+    std::ofstream(dir + "/blocker") << "a file where the save folder should be";
+    ProcessRun r = Exec("--headless --frames 120 --data-dir " + dir + "/blocker/saves");
+    EXPECT_EQ(r.code, 5) << r.output;
+    EXPECT_NE(r.output.find("graveshift: the progress of this run was not saved: cannot create the save folder"),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(GraveshiftCli, DumpSceneListsObjectsComponentsAndFields) {
@@ -80,6 +110,31 @@ TEST_F(GraveshiftCli, ABrokenSceneRefusesToStartWithAMessageNamingFileAndField) 
     EXPECT_NE(r.output.find("scenes/splash.json: object \"Canvas\", component Loading, field \"waitTime\""),
               std::string::npos)
         << r.output;
+}
+
+// A file the splash's loading screen leads to that does not read: the program ends with the file,
+// line and column instead of holding the loading screen at 100 % forever.
+TEST_F(GraveshiftCli, ABrokenFileAfterTheSplashEndsTheRunWithItsPlace) {
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"scenes/menu.json", "scenes/menu.json:1:2: not valid JSON"},
+        {"sounds/Click.json", "sounds/Click.json:1:2: not valid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(dir + "/content");
+        std::filesystem::copy(GS_SOURCE_DIR "/content", dir + "/content", std::filesystem::copy_options::recursive);
+        std::ofstream(dir + "/content/" + c.file) << "{,\n";
+        // 600 frames are far more than the splash needs to reach its 100 %.
+        ProcessRun r = Exec("--headless --frames 600 --content " + dir + "/content --data-dir " + dir);
+        EXPECT_EQ(r.code, 1) << r.output;
+        // The sound is named through the scene that uses it: the menu's AudioManager.
+        const size_t line = r.output.find("graveshift: the next scene cannot load: scenes/menu.json");
+        ASSERT_NE(line, std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.message, line), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {

@@ -138,7 +138,7 @@ TEST_F(LevelResultFlowTest, ADefeatEndsWhenItsPanelShowsWithTheConsolationPrize)
     EXPECT_TRUE(UIManager::Instance->GameOverPanel->activeInHierarchy());
     const LevelResultLine& l = result->line();
     EXPECT_EQ(l.outcome, LevelOutcome::Defeat);
-    EXPECT_EQ(l.health, -150.0f);
+    EXPECT_EQ(l.health, 0.0f) << "the blow took 250 of 100: nothing is left, not -150";
     EXPECT_EQ(l.stars, 0);
     EXPECT_EQ(l.coins, ChaptersScripts::Instance->WinTotalCoins);
     EXPECT_GE(l.coins, 500);

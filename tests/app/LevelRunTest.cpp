@@ -8,6 +8,7 @@
 #include "app/BotRunner.h"
 #include "app/LevelResult.h"
 #include "app/LevelRun.h"
+#include "game/levelflow/ChaptersScripts.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
@@ -70,6 +71,38 @@ TEST_F(LevelRunTest, StopsAtTheResultUnlessThePlayerPlaysOn) {
         else
             EXPECT_LT(ran, kFrames / 2) << "the run ends with its result line";
     }
+}
+
+// A level the content lacks ends the run at once with its own exit code and the reason, instead
+// of waiting for the time limit.
+TEST_F(LevelRunTest, ALevelTheContentLacksEndsTheRunAtOnce) {
+    engine.reset();
+    EngineSettings settings;
+    settings.headless = true;
+    settings.contentDir = GS_CONTENT_DIR;
+    engine = std::make_unique<Engine>(settings);
+    BotRunner runner;
+    runner.launch = {2, 1, 1, 0};
+    runner.bot.enabled = true;
+    std::string error;
+    ASSERT_TRUE(runner.LoadLevel(*engine, error)) << error;
+    auto flows = FindObjectsOfType<ChaptersScripts>(true);
+    ASSERT_FALSE(flows.empty());
+    for (ChaptersScripts* flow : flows) flow->Levels.clear();   // as if the content had no flying level 1
+    LevelResult result(600);
+    result.Begin();
+    std::ostringstream out, err;
+    LevelRun run;
+    run.result = &result;
+    run.bot = &runner.StartBot(*engine);
+    run.out = &out;
+    run.err = &err;
+    const int64_t startFrame = Time::frameCount;
+    EXPECT_EQ(run.PlayHeadless(*engine, 1.0f / 30.0f, 30 * 60), LevelRun::kLevelMissingExit);
+    EXPECT_LT(Time::frameCount - startFrame, 5) << "nothing to wait for";
+    EXPECT_EQ(out.str(), "") << "no result line for a level never played";
+    EXPECT_NE(err.str().find("the level cannot be played: ChaptersScripts on"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Levels has no template 0 (level number 1, 0 templates)"), std::string::npos) << err.str();
 }
 
 } // namespace

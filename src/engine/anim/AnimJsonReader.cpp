@@ -1,5 +1,7 @@
 #include "engine/anim/AnimJsonReader.h"
 
+#include "engine/content/ContentFiles.h"
+
 std::string AnimJsonReader::FieldPath() const {
     std::string f;
     for (auto& s : stack_) {
@@ -86,13 +88,7 @@ bool AnimJsonReader::Numbers(const Json& j, float* out, int n) {
 }
 
 bool AnimJsonReader::ParseText(const std::string& text, const std::string& file, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    return true;
+    return ContentFiles::ParseJson(text, file, out, error);
 }
 
 std::string AnimJsonReader::TypeName(AnimatorControllerParameterType type) {

@@ -59,6 +59,11 @@ std::shared_ptr<const AudioMixer> AudioMixer::LoadAsset(const std::string& path,
             error = path + ": field \"groups[" + std::to_string(i) + "].name\": expected a group name";
             return nullptr;
         }
+        if (g.contains("parameter") && !g["parameter"].is_string()) {
+            error = path + ": field \"groups[" + std::to_string(i) + "].parameter\": expected a parameter name, got " +
+                    g["parameter"].dump();
+            return nullptr;
+        }
         m->groups.push_back({g["name"].get<std::string>(), g.value("parameter", g["name"].get<std::string>())});
     }
     m->ResetParameters();

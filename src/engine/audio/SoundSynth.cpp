@@ -42,7 +42,27 @@ struct Reader {
         }
         return v;
     }
+    bool Bool(const Json& j, const char* key, bool def) {
+        if (!j.contains(key)) return def;
+        if (!j[key].is_boolean()) {
+            Fail(key, "expected true or false, got " + j[key].dump());
+            return def;
+        }
+        return j[key].get<bool>();
+    }
+    std::string Text(const Json& j, const char* key) {
+        if (!j.contains(key)) return "";
+        if (!j[key].is_string()) {
+            Fail(key, "expected a text, got " + j[key].dump());
+            return "";
+        }
+        return j[key].get<std::string>();
+    }
 };
+
+// The longest sound a recipe may make [s]: a music loop is a few minutes at most, and a longer
+// one would only fill the memory.
+constexpr double kLongestSound = 600;
 
 const char* kVoiceKeys[] = {"wave", "freq", "freqEnd", "sweep", "start", "duration", "attack", "decay", "sustain",
                             "release", "gain", "duty", "detune", "drive", "vibrato", "filter", "cutoff", "cutoffEnd",
@@ -250,7 +270,7 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
     int rate = static_cast<int>(r.Num(recipe, "sampleRate", 44100, 8000, 96000));
     double gain = r.Num(recipe, "gain", 0.8, 0, 10);
     double length = r.Num(recipe, "length", -1, 0.001, 600);
-    seamless = recipe.value("loop", false);
+    seamless = r.Bool(recipe, "loop", false);
     std::vector<double> mix;
     size_t extent = 0;
     uint32_t seed = 0x9E3779B9u;
@@ -261,6 +281,8 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
             for (size_t i = 0; i < vs.size() && r.ok(); ++i) {
                 r.where = "voices[" + std::to_string(i) + "].";
                 Voice v = ReadVoice(vs[i], r);
+                if (r.ok() && v.start + (v.repeat - 1) * v.every + v.duration > kLongestSound)
+                    r.Fail("repeat", "the voice ends after " + std::to_string(static_cast<int>(kLongestSound)) + " s");
                 for (int k = 0; k < v.repeat && r.ok(); ++k)
                     Render(v, v.freq, v.duration, v.start + k * v.every, rate, mix, seed, extent, timingOnly);
             }
@@ -283,7 +305,11 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
         for (size_t ti = 0; tracks.is_array() && ti < tracks.size() && r.ok(); ++ti) {
             auto& tj = tracks[ti];
             r.where = "tracks[" + std::to_string(ti) + "].";
-            std::string inst = tj.value("instrument", "");
+            if (!tj.is_object()) {
+                r.Fail("", "expected a track object, got " + tj.dump().substr(0, 40));
+                break;
+            }
+            std::string inst = r.Text(tj, "instrument");
             auto it = instruments.find(inst);
             if (it == instruments.end()) {
                 r.Fail("instrument", "no instrument \"" + inst + "\" in \"instruments\"");
@@ -292,7 +318,7 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
             Voice v = it->second;
             v.gain *= r.Num(tj, "gain", 1, 0, 10);
             int repeat = static_cast<int>(r.Num(tj, "repeat", 1, 1, 1000));
-            std::string notes = tj.value("notes", "");
+            std::string notes = r.Text(tj, "notes");
             std::vector<std::string> tokens;
             for (size_t p = 0; p < notes.size();) {
                 while (p < notes.size() && (notes[p] == ' ' || notes[p] == '|' || notes[p] == '\n')) ++p;
@@ -308,6 +334,10 @@ bool gs::SynthesizeRecipe(const Json& recipe, const std::string& file, std::vect
                     int steps = 1;
                     if (!SplitToken(tok, chord, steps)) {
                         r.Fail("notes", "\"" + tok + "\" is not a note token (C4, F#3:2, A3+C4+E4:8, x, .)");
+                        break;
+                    }
+                    if (static_cast<double>(step + static_cast<size_t>(steps)) * stepSec > kLongestSound) {
+                        r.Fail("notes", "the track plays on after " + std::to_string(static_cast<int>(kLongestSound)) + " s");
                         break;
                     }
                     for (auto& n : chord) {

@@ -45,27 +45,87 @@ bool ContentFiles::ReadText(const std::string& path, std::string& out, std::stri
     return true;
 }
 
+namespace {
+// Line and column of a byte offset, as a person counts them.
+std::string Place(const std::string& text, size_t offset) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Thrown from the parser's callback when the nesting passes the limit.
+struct TooDeep {};
+
+// Where the nesting first passes `limit`: brackets outside strings and comments.
+size_t DeepOffset(const std::string& text, int limit) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+} // namespace
+
 bool ContentFiles::ReadJson(const std::string& path, Json& out, std::string& error) {
     std::string text;
     if (!ReadText(path, text, error)) return false;
+    return ParseJson(text, path, out, error);
+}
+
+bool ContentFiles::ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
+    // The callback sees every object and list as it starts, before the parser goes deeper; it
+    // tells no position, so the deep place is found again by counting brackets.
+    auto depthGuard = [&](int depth, Json::parse_event_t event, Json&) {
+        if (depth >= kMaxJsonDepth && (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
+            throw TooDeep{};
+        return true;
+    };
     try {
-        out = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        out = Json::parse(text, depthGuard, true, /*ignore_comments=*/true);
+    } catch (const TooDeep&) {
+        error = file + ":" + Place(text, DeepOffset(text, kMaxJsonDepth)) + ": nested deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels of objects and lists";
+        out = Json();
+        return false;
     } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find. e.byte counts the
-        // offending character itself, so stop just before it.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
+        // e.byte counts the offending character itself, so the place stops just before it.
         std::string what = e.what();
         auto pos = what.find("syntax error");
-        error = path + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" +
+        error = file + ":" + Place(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" +
                 (pos != std::string::npos ? what.substr(pos) : what) + ")";
+        return false;
+    } catch (const Json::exception& e) {
+        // A number beyond a double's range, for one: well formed, but it cannot be held. The
+        // message quotes the token; its first place in the text is where to look.
+        std::string what = e.what();
+        auto pos = what.find("] ");
+        std::string place;
+        auto q = what.find('\'');
+        if (q != std::string::npos && what.rfind('\'') > q) {
+            size_t at = text.find(what.substr(q + 1, what.rfind('\'') - q - 1));
+            if (at != std::string::npos) place = ":" + Place(text, at);
+        }
+        error = file + place + ": cannot be read (" + (pos != std::string::npos ? what.substr(pos + 2) : what) + ")";
         return false;
     }
     return true;

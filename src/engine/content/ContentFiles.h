@@ -15,6 +15,11 @@ public:
     static bool Exists(const std::string& path);
     // Parses JSON with comments; on failure `error` names the file, line and column.
     static bool ReadJson(const std::string& path, Json& out, std::string& error);
+    // The same for text already read; `file` names it in the error. Refuses what the readers
+    // could not take whole: syntax errors, numbers beyond a double's range, and nesting deeper
+    // than kMaxJsonDepth (the loaders walk the tree recursively).
+    static bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error);
+    static constexpr int kMaxJsonDepth = 128;
     // The file's bytes as they are (text or binary).
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
 };

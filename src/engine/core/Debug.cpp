@@ -12,6 +12,7 @@ struct LogState {
     std::vector<LogCapture*> captures;
     std::unique_ptr<std::ofstream> file;
     bool quiet = false;
+    bool silent = false;
 };
 LogState& State() {
     static LogState s;
@@ -34,7 +35,7 @@ void Debug::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     LogLine line{level, std::string(text)};
-    if (!s.quiet || level != LogLevel::Log) {
+    if (!s.silent && (!s.quiet || level != LogLevel::Log)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
@@ -66,6 +67,12 @@ void Debug::SetQuiet(bool quiet) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.quiet = quiet;
+}
+
+void Debug::SetSilent(bool silent) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.silent = silent;
 }
 
 LogCapture::LogCapture() {

@@ -76,7 +76,9 @@ Engine::~Engine() {
     }
     CompactLists();
     routines_->Clear();
-    services_.clear();
+    // Newest first: a service may use the ones created before it until its destructor is done
+    // (input leaves the window's event listeners, the renderer lets go of the window's context).
+    while (!services_.empty()) services_.pop_back();
     objects_.clear();
     current = nullptr;
 }
@@ -167,7 +169,7 @@ void Engine::Step(float dt) {
         std::string name = requestedSceneName_;
         requestedScene_ = -1;
         requestedSceneName_.clear();
-        DoSceneLoad(index, name);
+        if (!DoSceneLoad(index, name) && failedRequestedLoad_.empty()) failedRequestedLoad_ = lastLoadError_;
     }
     for (auto& s : services_) s->EndFrame();
     CompactLists();

@@ -52,6 +52,10 @@ public:
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
     int SceneIndexOf(const std::string& name) const;   // -1 when not a build scene
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // The error of the first scene load asked for during a frame (SceneManager::LoadScene) that
+    // failed; empty while none has. The running scene stays, so nothing on screen moves on:
+    // the program ends on it with the message rather than leave a loading screen up forever.
+    const std::string& failedRequestedLoad() const { return failedRequestedLoad_; }
 
     // Object and component lifetime (used by the platform functions).
     GameObject* CreateObject(std::string name, Transform* parent);
@@ -128,6 +132,7 @@ private:
     int requestedScene_ = -1;
     std::string requestedSceneName_;
     std::string lastLoadError_;
+    std::string failedRequestedLoad_;
     uint64_t nextCreationIndex_ = 1;
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
     bool inFrame_ = false;

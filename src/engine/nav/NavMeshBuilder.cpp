@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
+#include "platform/Physics.h"
+
 #include <cmath>
 #include <algorithm>
 #include <memory>
@@ -121,6 +123,15 @@ bool NavMeshBuilder::Build(const NavMeshInput& input, const NavMeshBuildSettings
     // half a cell of the real ground instead of up to a whole cell above it.
     cfg.bmin[1] -= 0.5f * cfg.ch;
     cfg.bmax[1] += cfg.ch;
+    // In floats first: a grid size past an int's range would wrap, and Recast would allocate it.
+    constexpr float kMaxCells = 4096;
+    const float cellsX = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs, cellsZ = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
+    if (!(cellsX <= kMaxCells && cellsZ <= kMaxCells && cfg.bmax[1] - cfg.bmin[1] <= 2 * Collider::kMaxSize)) {
+        error = "the level spans " + std::to_string(cellsX) + " × " + std::to_string(cellsZ) +
+                " cells and " + std::to_string(cfg.bmax[1] - cfg.bmin[1]) + " m in height; at most 4096 cells a side (raise cellSize) and " +
+                std::to_string(static_cast<int>(2 * Collider::kMaxSize)) + " m";
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > 4096 || cfg.height > 4096) {
         error = "the level is " + std::to_string(cfg.width) + " × " + std::to_string(cfg.height) +

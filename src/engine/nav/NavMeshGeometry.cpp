@@ -68,6 +68,11 @@ bool Solid(const Collider* c) { return c && !c->isTrigger && c->isActiveAndEnabl
 } // namespace
 
 void NavMeshGeometry::AddCollider(const Collider& c, uint8_t area, NavMeshInput& out) {
+    if (std::string why = c.OutOfBound(); !why.empty()) {
+        Debug::LogError(c.GetType().name + " on \"" + c.gameObject().Path() + "\": " + why +
+                        "; it is left out of the navigation mesh");
+        return;
+    }
     const Matrix4& m = c.transform().localToWorldMatrix();
     int first = out.triangleCount();
     auto solid = [&] { out.solids.push_back({first, out.triangleCount() - first}); };

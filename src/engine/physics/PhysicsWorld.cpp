@@ -294,6 +294,10 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s, int slot) {
         warnedNoScale_ = true;
         return;
     }
+    if (std::string why = c.OutOfBound(); !why.empty()) {
+        Debug::LogError(Describe(c) + ": " + why + "; the collider is left out");
+        return;
+    }
     if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
         Vector3 half = 0.5f * box->size * sc;
         if (!(half.x > 0 && half.y > 0 && half.z > 0)) return fail("size", "must be above 0 on every axis");

@@ -13,7 +13,7 @@ int Usage(std::ostream& err) {
 } // namespace
 
 int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const PrefsKeyType& keyType) {
     if (args.empty()) return Usage(err);
     const std::string& command = args[0];
     const bool list = command == "list" && args.size() == 1;
@@ -27,6 +27,11 @@ int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
         auto type = ParsePrefsType(args[2]);
         if (!type) {
             err << "prefs: unknown type '" << args[2] << "' (use int, float or string)\n";
+            return kUsage;
+        }
+        if (auto wanted = keyType ? keyType(args[1]) : std::nullopt; wanted && *wanted != *type) {
+            err << "prefs: the game reads '" << args[1] << "' as " << TypeName(*wanted) << "; a " << TypeName(*type)
+                << " value would be ignored (use: prefs set " << args[1] << " " << TypeName(*wanted) << " VALUE)\n";
             return kUsage;
         }
         std::string error;

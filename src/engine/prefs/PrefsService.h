@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineService.h"
 #include "engine/prefs/PrefsStore.h"
+#include "platform/Scene.h"
 
 class PrefsService : public EngineService {
 public:
@@ -23,9 +24,15 @@ public:
 
     PrefsStore& store() { return *store_; }
 
+    // The on-screen notice that progress cannot be saved; null until there is such a problem.
+    GameObject* notice() const { return notice_.Get(); }
+
 private:
     void FlushNow();
+    void ShowNotice(const std::string& problem);
 
     std::unique_ptr<PrefsStore> store_;
     float lastFlush_;   // Time::unscaledTime of the last flush [s]
+    Ref<GameObject> notice_;
+    bool noticeShown_ = false;
 };

@@ -83,18 +83,23 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore); }
 
+void PrefsStore::Unsaveable(const std::string& warning) {
+    Debug::LogWarning(warning);
+    if (warning.find(kMemoryOnly) != std::string::npos) attachProblem_ = warning.substr(std::string("prefs: ").size());
+}
+
 void PrefsStore::Attach(const std::string& path) {
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Debug::LogWarning("prefs: cannot create the save folder '" + dir.string() + "' (" + ec.message() + ")" +
+        Unsaveable("prefs: cannot create the save folder '" + dir.string() + "' (" + ec.message() + ")" +
                           kMemoryOnly);
         return;
     }
     if (access(dir.c_str(), W_OK) != 0) {
-        Debug::LogWarning("prefs: the save folder '" + dir.string() + "' is not writable" + kMemoryOnly);
+        Unsaveable("prefs: the save folder '" + dir.string() + "' is not writable" + kMemoryOnly);
         return;
     }
 
@@ -103,26 +108,32 @@ void PrefsStore::Attach(const std::string& path) {
         std::string moveError;
         auto aside = MoveAside(path, moveError);
         if (!aside) {
-            Debug::LogWarning("prefs: '" + path + "' is unreadable (" + opened.reason +
+            Unsaveable("prefs: '" + path + "' is unreadable (" + opened.reason +
                               ") and could not be moved aside (" + moveError + "); it was left as it is" +
                               kMemoryOnly);
             return;
         }
-        Debug::LogWarning("prefs: '" + path + "' is unreadable (" + opened.reason + "); it was kept as '" + *aside +
+        Unsaveable("prefs: '" + path + "' is unreadable (" + opened.reason + "); it was kept as '" + *aside +
                           "' and a fresh store was started");
         opened = PrefsDatabase::Open(path);
     }
     switch (opened.status) {
         case PrefsDatabase::Status::Ok:
             db_ = std::move(opened.db);
+            // SQLite opens a write-protected file for reading without a word; the player must
+            // hear at once that nothing will be kept, not after a first failed save.
+            if (access(path.c_str(), W_OK) != 0) {
+                attachProblem_ = "'" + path + "' is read-only; changes of this session cannot be saved";
+                Debug::LogWarning("prefs: " + attachProblem_);
+            }
             for (auto& e : opened.entries) values_.insert_or_assign(std::move(e.key), std::move(e.value));
             return;
         case PrefsDatabase::Status::Newer:
-            Debug::LogWarning("prefs: '" + path + "' comes from a newer version of the game (" + opened.reason +
+            Unsaveable("prefs: '" + path + "' comes from a newer version of the game (" + opened.reason +
                               "); it is left untouched" + kMemoryOnly);
             return;
         default:
-            Debug::LogWarning("prefs: cannot use '" + path + "' (" + opened.reason + ")" + kMemoryOnly);
+            Unsaveable("prefs: cannot use '" + path + "' (" + opened.reason + ")" + kMemoryOnly);
             return;
     }
 }
@@ -211,6 +222,7 @@ void PrefsStore::Set(std::string_view key, PrefsValue value) {
     else
         it->second = std::move(value);
     if (db_ && !dirty_.contains(key)) dirty_.emplace(key);
+    changed_ = true;
 }
 
 bool PrefsStore::Flush() {
@@ -235,6 +247,18 @@ bool PrefsStore::Flush() {
     }
     if (!warning.empty()) Debug::LogWarning(warning);
     return false;
+}
+
+std::string PrefsStore::SaveProblem() const {
+    std::lock_guard lock(mutex_);
+    if (!attachProblem_.empty()) return attachProblem_;
+    if (!lastFlushError_.empty()) return "saving to '" + path_ + "' failed (" + lastFlushError_ + ")";
+    return {};
+}
+
+bool PrefsStore::LosesChanges() const {
+    std::lock_guard lock(mutex_);
+    return db_ ? !dirty_.empty() : !attachProblem_.empty() && changed_;
 }
 
 bool PrefsStore::HasUnsaved() const {

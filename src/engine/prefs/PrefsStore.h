@@ -46,6 +46,12 @@ public:
     // write failed; the keys stay dirty and the next flush tries again.
     bool Flush();
     bool HasUnsaved() const;
+    // Why changes do not reach the disk: the store could not be opened there (it is kept in
+    // memory) or the last flush failed; empty while they do.
+    std::string SaveProblem() const;
+    // Changes of this session would be lost if it ended now: unsaved writes to the file, or any
+    // write to a store that was meant for a file but is kept in memory.
+    bool LosesChanges() const;
     bool IsOnDisk() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }   // empty for OpenInMemory()
 
@@ -57,6 +63,7 @@ public:
 private:
     PrefsStore() = default;
     void Attach(const std::string& path);
+    void Unsaveable(const std::string& warning);   // logs it; a memory-only one is the save problem
     template <class T> std::optional<T> Read(std::string_view key, PrefsType wanted);
 
     std::string path_;
@@ -65,6 +72,8 @@ private:
     std::set<std::string, std::less<>> dirty_;
     std::set<std::string, std::less<>> warnedKeys_;
     std::string lastFlushError_;
+    std::string attachProblem_;   // why a store meant for a file is in memory only
+    bool changed_ = false;        // a value was set since the store opened
     // Ad and analytics callbacks may grant rewards from their own threads.
     mutable std::mutex mutex_;
 

@@ -10,6 +10,7 @@
 #include "game/levelflow/GameManager.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/CareerModeManager.h"
+#include "game/menus/LevelChoice.h"
 #include "game/menus/MainMenuController.h"
 #include "game/menus/TypeWriterEffect1.h"
 #include "game/progress/PrefKeys.h"
@@ -63,7 +64,7 @@ void LvLManager::StartLvl() {
     case 1:
     case 2:
     case 4: LvlNum = CareerModeManager::currentLevel() - 1; break;
-    case 3: LvlNum = Prefs::GetInt(PrefKeys::FreeModeSet, 0) - 1; break;
+    case 3: LvlNum = PrefKeys::ReadCount(PrefKeys::FreeModeSet) - 1; break;
     default: break;
     }
     if (!_levelObjective) {
@@ -71,8 +72,10 @@ void LvLManager::StartLvl() {
         return;
     }
     if (LvlNum < 0 || LvlNum >= static_cast<int>(_levelObjective->LevelsObjects.size())) {
-        Debug::LogError(_levelObjective->assetPath + ": LevelsObjects has no entry " + std::to_string(LvlNum) +
-                        " (level number " + std::to_string(LvlNum + 1) + "); the level's objectives do not start");
+        std::string why = _levelObjective->assetPath + ": LevelsObjects has no entry " + std::to_string(LvlNum) +
+                          " (level number " + std::to_string(LvlNum + 1) + "); the level's objectives do not start";
+        Debug::LogError(why);
+        LevelChoice::Current().levelMissing = why;
         return;
     }
     ActiveObjectives = _levelObjective->LevelsObjects[LvlNum].Objective;

@@ -29,7 +29,7 @@ void CarrersModeScript::Start() {
 
 void CarrersModeScript::UnlockNextChapter() {
     const int chapter = CareerModeManager::currentChapter();
-    if (chapter == Prefs::GetInt(PrefKeys::ChapterAt, 0) + 1) Prefs::SetInt(PrefKeys::ChapterAt, chapter);
+    if (chapter == PrefKeys::ReadChapterAt() + 1) Prefs::SetInt(PrefKeys::ChapterAt, chapter);
 }
 
 void CarrersModeScript::UpdateChapter() {

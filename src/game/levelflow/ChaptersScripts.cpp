@@ -1,5 +1,7 @@
 #include "game/levelflow/ChaptersScripts.h"
 
+#include "game/menus/LevelChoice.h"
+
 #include <string>
 
 #include "game/level/LvLManager.h"
@@ -55,14 +57,20 @@ UIManager* Hud() {
 }
 } // namespace
 
-void ChaptersScripts::Awake() { Instance = this; }
+void ChaptersScripts::Awake() {
+    Instance = this;
+    LevelChoice::Current().levelMissing.clear();   // a new level scene tries again
+}
 
 void ChaptersScripts::Start() { ActivateLvl(); }
 
 void ChaptersScripts::CreateLevel(int index) {
     if (index < 0 || index >= static_cast<int>(Levels.size()) || !Levels[index]) {
-        Debug::LogError("ChaptersScripts on \"" + gameObject().Path() + "\": Levels has no template " +
-                        std::to_string(index) + "; no level is created");
+        std::string why = "ChaptersScripts on \"" + gameObject().Path() + "\": Levels has no template " +
+                          std::to_string(index) + " (level number " + std::to_string(index + 1) + ", " +
+                          std::to_string(Levels.size()) + " templates); no level is created";
+        Debug::LogError(why);
+        LevelChoice::Current().levelMissing = why;
         return;
     }
     Instantiate(*Levels[index], &transform());
@@ -71,7 +79,7 @@ void ChaptersScripts::CreateLevel(int index) {
 void ChaptersScripts::ActivateLvl() {
     switch (MainMenuController::currentModeSelect()) {
     case 1:
-        ChapterAt = Prefs::GetInt(PrefKeys::ChapterAt, 0);
+        ChapterAt = PrefKeys::ReadChapterAt();
         LvlNum = CareerModeManager::currentLevel() - 1;
         CreateLevel(LvlNum);
         break;
@@ -80,7 +88,7 @@ void ChaptersScripts::ActivateLvl() {
         CreateLevel(LvlNum);
         Debug::Log("FlyLevel" + std::to_string(LvlNum));
         break;
-    case 3: CreateLevel(Prefs::GetInt(PrefKeys::FreeModeSet, 0) - 1); break;
+    case 3: CreateLevel(PrefKeys::ReadCount(PrefKeys::FreeModeSet) - 1); break;
     case 4:
         LvlNum = CareerModeManager::currentLevel() - 1;
         CreateLevel(LvlNum);
@@ -121,6 +129,7 @@ Routine ChaptersScripts::WinRoutine() {
 
     const int levelPrize = LvLManager::Instance ? LvLManager::Instance->LevelPrize : 0;
     const int gemsPrize = LvLManager::Instance ? LvLManager::Instance->GemsPrize : 0;
+    PrizeDoubled = false;
     WinTotalCoins = Random::Range(500, 1000) + levelPrize;
     WinTotalGems = Random::Range(50, 100) + gemsPrize;
     Write(ui->TotalCoinWinText, WinTotalCoins);
@@ -136,16 +145,16 @@ Routine ChaptersScripts::WinRoutine() {
         Show(ui->WinNextBtn, false);
     } else if (mode == 4 || mode == 2) {
         const char* key = mode == 4 ? PrefKeys::TransportLevel : PrefKeys::FlyLevel;
-        if (level == Prefs::GetInt(key, 0) + 1) Prefs::SetInt(key, level);
+        if (level == PrefKeys::ReadLevelsDone(key) + 1) Prefs::SetInt(key, level);
     } else if (mode == 1) {
         if (level >= 10) Show(ui->ChapterWinLogo, true);
-        const int c = Prefs::GetInt(PrefKeys::ChapterAt, 0);
-        const int p = Prefs::GetInt(PrefKeys::ChapterCompletePer(c), 0);
-        const int a = Prefs::GetInt(PrefKeys::LevelAt(c), 0);
+        const int c = PrefKeys::ReadChapterAt();
+        const int p = PrefKeys::ReadPercent(PrefKeys::ChapterCompletePer(c));
+        const int a = PrefKeys::ReadLevelsDone(PrefKeys::LevelAt(c));
         // Only the next unplayed level moves the progress on; replays change nothing.
         if (level == a + 1 && chapter == c + 1) {
             Prefs::SetInt(PrefKeys::LevelAt(c), level);
-            Prefs::SetInt(PrefKeys::ChapterCompletePer(c), p + 10);
+            Prefs::SetInt(PrefKeys::ChapterCompletePer(c), std::min(100, p + 10));
         }
         if (level >= 10) {
             // The unlock is stored now; hiding the chapter (which stops this routine with it)
@@ -185,12 +194,14 @@ Routine ChaptersScripts::DefeatRoutine() {
     case 1:
     case 2:
     case 4:
+        PrizeDoubled = false;
         WinTotalCoins = Random::Range(500, 1000);
         WinTotalGems = 0;
         break;
     case 3:
         Show(ui->GameOverKillCou, true);
         Write(ui->FreeModeKill, LvLManager::Instance ? LvLManager::Instance->_KillCounter : 0);
+        PrizeDoubled = false;
         WinTotalCoins = Random::Range(1000, 3000);
         WinTotalGems = 200;
         break;
@@ -209,6 +220,13 @@ Routine ChaptersScripts::DoubleReward() {
         Debug::LogError("ChaptersScripts: the double reward needs ChaptersScripts and CurrencyManager in the scene");
         co_return;
     }
+    // A prize doubles once: a second offer on the same panel would double the doubled prize.
+    if (self->PrizeDoubled) {
+        Debug::LogWarning("ChaptersScripts: the prize of this panel was already doubled; it stays " +
+                          std::to_string(self->WinTotalCoins) + " coins and " + std::to_string(self->WinTotalGems) + " gems");
+        co_return;
+    }
+    self->PrizeDoubled = true;
     // A refused subtraction (the wallet cannot pay) is logged by the wallet; the doubling goes on.
     wallet->SubtractCurrency(wallet->_coinsPref, self->WinTotalCoins);
     wallet->SubtractCurrency(wallet->_gemsPref, self->WinTotalGems);

@@ -15,6 +15,7 @@ public:
     int WinTotalCoins = 0;               // coins of the prize on the open result panel
     int WinTotalGems = 0;                // gems of that prize
     bool WinBool = false;                // a victory flow has started
+    bool PrizeDoubled = false;           // the open panel's prize was doubled (it doubles once)
     bool LostBool = false;               // a defeat flow has started
     // Won or lost: the result flows own the screen, and the HUD's offers are over.
     static bool LevelEnded() { return Instance && (Instance->WinBool || Instance->LostBool); }
@@ -33,7 +34,7 @@ public:
     static Routine DoubleReward();
 
     GS_METHODS(ChaptersScripts, ActivateLvl, GameWin_NextLevel, GameOver, WinPanelWork)
-    GS_FIELDS(ChaptersScripts, Levels, WinTotalCoins, WinTotalGems, WinBool, LvlNum, ChapterAt)
+    GS_FIELDS(ChaptersScripts, Levels, WinTotalCoins, WinTotalGems, WinBool, PrizeDoubled, LvlNum, ChapterAt)
 
 private:
     Routine WinRoutine();

@@ -43,7 +43,7 @@ void UIManager::Start() {
     const bool tutorialDone = Prefs::GetInt(PrefKeys::Tuortial, 0) != 0;
     for (const auto& hand : Hand) Show(hand, !tutorialDone);
     OnStartGunSystem();
-    const int kits = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    const int kits = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
     if (NbrOfHealthKit) NbrOfHealthKit->text = std::to_string(kits);
     if (kits <= 0) Show(Adshealthbth, true);
 }
@@ -94,7 +94,7 @@ void UIManager::HealthFullBtn() {
     // Once the level is won or lost a kit saves nobody, and an advertisement would cover the
     // result banner.
     if (ChaptersScripts::LevelEnded()) return;
-    int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    int k = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
     if (k <= 0) {
         if (rwd) rwd->ShowRewardedAd(7);
         else Debug::LogError("UIManager: rwd is not set; the heal offer cannot be shown");
@@ -119,7 +119,7 @@ void UIManager::HealthFullBtn() {
 
 void UIManager::GiveHealToPlayer() {
     Debug::Log("Heal now");
-    int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault) + 1;
+    int k = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault) + 1;
     if (NbrOfHealthKit) NbrOfHealthKit->text = std::to_string(k);
     Prefs::SetInt(PrefKeys::HealthKit, k);
     Show(Adshealthbth, false);

@@ -17,4 +17,4 @@ void LevelChoice::AdvanceToNextLevel() {
     ++currentLevel;
 }
 
-int LevelChoice::FreeModeLevelIndex() { return Prefs::GetInt(PrefKeys::FreeModeSet, 0) - 1; }
+int LevelChoice::FreeModeLevelIndex() { return PrefKeys::ReadCount(PrefKeys::FreeModeSet) - 1; }

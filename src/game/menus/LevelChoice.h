@@ -18,6 +18,9 @@ struct LevelChoice {
     int currentModeSelect = 0;   // a GameMode code; 0 until a mode is chosen
     int currentChapter = 0;      // 1-based career chapter
     int currentLevel = 0;        // 1-based level in the chapter or in the flying/transport list; 0 none
+    // Why the chosen level could not be built in the level scene (the content lacks it, or its
+    // objectives); empty while it could. A level run from the command line ends on it at once.
+    std::string levelMissing;
 
     static constexpr int LevelsPerChapter = 10;
 

@@ -38,7 +38,7 @@ const WeponData* CatalogueWeapon(int n) {
 void PlayerManager::SwitchGun(int SelectWeapon) {
     const WeponData* weapon = CatalogueWeapon(SelectWeapon);
     UIManager* ui = UIManager::Instance.Get();
-    int u = Prefs::GetInt(PrefKeys::UpgradeWeapon(SelectWeapon), 0) - 1;
+    int u = PrefKeys::ReadCount(PrefKeys::UpgradeWeapon(SelectWeapon)) - 1;
     if (u >= 0 && weapon) {
         const auto& stages = weapon->_stats._UpGradeStateFeature;
         if (u < static_cast<int>(stages.size())) {

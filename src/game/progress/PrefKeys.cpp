@@ -1,6 +1,9 @@
 #include "game/progress/PrefKeys.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "platform/Prefs.h"
 
 namespace {
 // Indexes are never negative; a negative one is a caller's fault, so it is clamped rather than
@@ -15,6 +18,14 @@ std::string PrefKeys::LevelAt(int c) { return "LevelAt" + Digits(c); }
 std::string PrefKeys::ChapterCompletePer(int c) { return "ChapterCompletePer" + Digits(c); }
 std::string PrefKeys::Star(int L, int c) { return "Star" + Digits(L) + Digits(c); }
 std::string PrefKeys::FlyStar(int L) { return "FlyStar" + Digits(L); }
+
+int PrefKeys::ReadInRange(const std::string& key, int defaultValue, int lo, int hi) {
+    return std::clamp(Prefs::GetInt(key, defaultValue), lo, hi);
+}
+int PrefKeys::ReadChapterAt() { return ReadInRange(ChapterAt, 0, 0, MaxChapters); }
+int PrefKeys::ReadLevelsDone(const std::string& key) { return ReadInRange(key, 0, 0, MaxLevels); }
+int PrefKeys::ReadPercent(const std::string& key) { return ReadInRange(key, 0, 0, 100); }
+int PrefKeys::ReadCount(const std::string& key, int defaultValue) { return ReadInRange(key, defaultValue, 0, MaxCount); }
 
 const std::vector<PrefKeyInfo>& PrefKeys::FixedKeys() {
     static const std::vector<PrefKeyInfo> keys = {

@@ -62,6 +62,17 @@ public:
     static std::string Star(int L, int c);
     static std::string FlyStar(int L);
 
+    // Stored integers as game code may do arithmetic on them: clamped to their meaningful range
+    // first, so a hand-edited or damaged store ("LevelAt0" = 2147483647) cannot overflow a sum.
+    static constexpr int MaxChapters = 4;            // "ChapterAt": career chapters completed
+    static constexpr int MaxLevels = 10;             // levels completed in a chapter or a mode
+    static constexpr int MaxCount = 1'000'000'000;   // kits, ads watched, map numbers: room to add to
+    static int ReadChapterAt();                          // 0..MaxChapters
+    static int ReadLevelsDone(const std::string& key);   // "LevelAt<c>", "FlyLevel", "TransportLevel": 0..MaxLevels
+    static int ReadPercent(const std::string& key);      // "ChapterCompletePer<c>": 0..100
+    static int ReadCount(const std::string& key, int defaultValue = 0);   // 0..MaxCount
+    static int ReadInRange(const std::string& key, int defaultValue, int lo, int hi);
+
     // The tables, for the preferences tool and the tests.
     static const std::vector<PrefKeyInfo>& FixedKeys();
     static const std::vector<PrefKeyInfo>& Patterns();

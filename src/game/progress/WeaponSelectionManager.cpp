@@ -252,7 +252,7 @@ void WeaponSelectionManager::UnlockWithAd() {
         return;
     }
     const std::string key = PrefKeys::AdsToWatch(SelectWeapon);
-    _currentAdWatched = Prefs::GetInt(key) + 1;
+    _currentAdWatched = PrefKeys::ReadCount(key) + 1;
     Prefs::SetInt(key, _currentAdWatched);
     // The ad was watched for this count: it must not be lost if the game dies right after.
     Prefs::Save();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/content/ContentFiles.h"
+#include "engine/content/TempContent.h"
 #include "platform/Audio.h"
 
 TEST(AudioMixer, DecibelsSetTheGroupsVolumeAndMinusInfinityIsSilence) {
@@ -35,4 +36,30 @@ TEST(AudioMixer, DecibelsSetTheGroupsVolumeAndMinusInfinityIsSilence) {
     EXPECT_FALSE(mixer->SetFloat("Master", 0));
     EXPECT_FALSE(mixer->GetFloat("Master", x));
     mixer->ResetParameters();
+}
+
+// A mixer file with a value of the wrong type is refused with the file and field.
+TEST(AudioMixer, BrokenMixerFilesNameTheFileAndField) {
+    TempContent content;
+    ContentFiles::SetRoot(content.dir());
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({ "groups": [ { "name": "SFX", "parameter": 5 } ] })", "field \"groups[0].parameter\": expected a parameter name"},
+        {R"({ "groups": [ { "name": ["SFX"] } ] })", "field \"groups[0].name\": expected a group name"},
+        {R"({ "groups": { "name": "SFX" } })", "field \"groups\": a mixer lists its groups"},
+        {R"({ "groups": [ { "name": "SFX", "parameter": 1e999 } ] })", "cannot be read (number overflow"},
+    };
+    int n = 0;
+    for (auto& k : cases) {
+        // Each case its own file: loaded assets are kept by path.
+        std::string path = "sounds/mixer" + std::to_string(n++) + ".json";
+        content.Write(path, k.text);
+        std::string error;
+        EXPECT_EQ(AudioMixer::LoadAsset(path, error), nullptr) << k.text;
+        EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+        EXPECT_NE(error.find(k.message), std::string::npos) << k.text << "\n  got: " << error;
+    }
+    ContentFiles::SetRoot(GS_CONTENT_DIR);
 }

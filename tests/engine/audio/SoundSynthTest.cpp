@@ -92,6 +92,18 @@ TEST(SoundSynth, BrokenRecipesNameTheFileAndField) {
         {R"({ "instruments": { "a": {} }, "tracks": [ { "instrument": "b", "notes": "C4" } ] })",
          "field \"tracks[0].instrument\": no instrument \"b\""},
         {R"({ "gain": 1 })", "makes no sound"},
+        // Values of the wrong type are refused like values out of range, never thrown.
+        {R"({ "loop": "yes", "voices": [ {} ] })", "field \"loop\": expected true or false"},
+        {R"({ "instruments": { "a": {} }, "tracks": [ { "instrument": 3, "notes": "C4" } ] })",
+         "field \"tracks[0].instrument\": expected a text"},
+        {R"({ "instruments": { "a": {} }, "tracks": [ { "instrument": "a", "notes": [1] } ] })",
+         "field \"tracks[0].notes\": expected a text"},
+        {R"({ "instruments": { "a": {} }, "tracks": [ 7 ] })", "field \"tracks[0].\": expected a track object"},
+        // Lengths that would only fill the memory.
+        {R"({ "voices": [ { "start": 600, "duration": 600, "repeat": 1000, "every": 60 } ] })",
+         "field \"voices[0].repeat\": the voice ends after 600 s"},
+        {R"({ "instruments": { "a": {} }, "tracks": [ { "instrument": "a", "notes": "C4:2000000000" } ] })",
+         "field \"tracks[0].notes\": the track plays on after 600 s"},
     };
     for (auto& k : cases) {
         std::vector<int16_t> out;

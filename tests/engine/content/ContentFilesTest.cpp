@@ -44,6 +44,36 @@ TEST_F(ContentFilesTest, MalformedJsonNamesFileLineAndColumn) {
     }
 }
 
+// Well-formed text the readers cannot take whole is refused with the place, never thrown: a
+// number beyond a double's range, and nesting deep enough to run the loaders out of stack.
+TEST_F(ContentFilesTest, ValuesBeyondWhatTheReadersHoldNameFileAndPlace) {
+    const int limit = ContentFiles::kMaxJsonDepth;
+    const std::string deep = std::string(limit + 1, '[') + std::string(limit + 1, ']');
+    const std::string atLimit = std::string(limit, '[') + std::string(limit, ']');
+    struct Case {
+        std::string text;
+        const char* message;   // empty: accepted
+    };
+    for (const Case& c : {Case{"{\n  \"speed\": 1e999\n}", "data/big.json:2:12: cannot be read (number overflow"},
+                          Case{"[-1e400]", "data/big.json:1:2: cannot be read (number overflow"},
+                          Case{"// [[[[ not counted\n{\"a\": \"[[[[\"}", ""},
+                          Case{deep, "data/big.json:1:129: nested deeper than 128 levels"},
+                          Case{"{\"a\":" + deep + "}", "data/big.json:1:133: nested deeper than 128 levels"},
+                          Case{atLimit, ""}}) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        content.Write("data/big.json", c.text);
+        Json j;
+        std::string error;
+        bool ok = ContentFiles::ReadJson("data/big.json", j, error);
+        if (!*c.message) {
+            EXPECT_TRUE(ok) << error;
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
 TEST_F(ContentFilesTest, MissingFileIsNamed) {
     Json j;
     std::string error;

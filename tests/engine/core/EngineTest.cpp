@@ -431,4 +431,29 @@ TEST_F(EngineTest, LongFramesCatchUpOnlyAFewStepsAndDoNotSpiral) {
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.02f);
     EXPECT_NEAR(Time::unscaledTime, 0.02 + 0.3 + engine.settings().maximumDeltaTime + 0.02, 1e-4);
 }
+
+// A service may use the ones created before it until its own destructor is done: the input
+// service leaves the window's event listeners there. So they go newest first.
+TEST(EngineTeardown, DestroysServicesInTheReverseOrderOfTheirCreation) {
+    struct Teardown {
+        std::vector<std::string> order;
+        std::vector<std::string> alive;
+    } seen;
+    struct Recorder : EngineService {
+        Recorder(Teardown& t, std::string n) : seen(t), name(std::move(n)) { seen.alive.push_back(name); }
+        ~Recorder() override {
+            // Every service created before this one must still be there.
+            seen.order.push_back(name + (seen.alive.back() == name ? "" : " (after a newer one went)"));
+            seen.alive.pop_back();
+        }
+        const char* Name() const override { return name.c_str(); }
+        Teardown& seen;
+        std::string name;
+    };
+    {
+        Engine engine(Headless());
+        for (const char* name : {"window", "input", "render", "ui"}) engine.AddService(std::make_unique<Recorder>(seen, name));
+    }
+    EXPECT_EQ(seen.order, (std::vector<std::string>{"ui", "render", "input", "window"}));
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavTestLevel.h"
@@ -111,6 +112,37 @@ TEST_F(NavMeshTest, NothingWalkableIsReportedAndQueriesFail) {
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 10));
     EXPECT_FALSE(NavMesh::IsAvailable());
     EXPECT_TRUE(log.Contains("navigation mesh of NavMeshSurface on \"Level\" not built: no walkable geometry"));
+}
+
+// Sizes no level has are refused before Bullet and Recast see them, with the bound in the error;
+// the rest of the level still builds.
+TEST_F(NavMeshTest, CollidersBeyondTheSizeBoundAreLeftOutWithTheBoundNamed) {
+    struct Case {
+        const char* name;
+        Vector3 position, size;
+        const char* message;
+        bool meshBuilt;
+    } cases[] = {
+        {"huge box", {0, 0, 0}, {1e30f, 1, 1},
+         "BoxCollider on \"Level/Block\": field \"size\": reaches 1e+30 m from the object, beyond the bound of 10000 m", true},
+        {"endless box", {0, 0, 0}, {1, std::numeric_limits<float>::infinity(), 1},
+         "field \"size\": reaches inf m from the object, beyond the bound of 10000 m", true},
+        {"far away box", {3e9f, 0, 0}, {1, 1, 1}, "at most 4096 cells a side", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Ground();
+        Block("Block", c.position, c.size);
+        Open();
+        EXPECT_EQ(NavMesh::IsAvailable(), c.meshBuilt);
+        EXPECT_TRUE(log.Contains(c.message));
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast({100, 10, 0}, {0, -1, 0}, hit, 20)) << "an oversized collider stays out of physics";
+        Destroy(level);
+        Run(0.02f);
+        level = nullptr;
+    }
 }
 
 class NavMeshCacheTest : public NavLevel {

@@ -84,6 +84,33 @@ TEST_F(PrefsCommandTest, BadValuesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(PrefsFilePath(dir.path())));
 }
 
+// A key the game reads as one type takes no other: the game would read it as absent.
+TEST_F(PrefsCommandTest, AValueOfAnotherTypeThanTheGameReadsIsRefused) {
+    auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
+        if (key == "Coins") return PrefsType::Int;
+        if (key == "Sfx") return PrefsType::Float;
+        return std::nullopt;
+    };
+    struct Case {
+        const char* key;
+        const char* type;
+        const char* value;
+        int code;
+    } cases[] = {
+        {"Coins", "float", "1.5", 2}, {"Coins", "string", "lots", 2}, {"Sfx", "int", "1", 2},
+        {"Coins", "int", "15", 0},    {"Sfx", "float", "0.5", 0},     {"Unknown", "float", "2", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.type + " " + c.value);
+        err.str("");
+        EXPECT_EQ(RunPrefsCommand(dir.path(), {"set", c.key, c.type, c.value}, out, err, keyType), c.code) << err.str();
+        if (c.code != 0) EXPECT_NE(err.str().find(std::string("the game reads '") + c.key + "' as"), std::string::npos) << err.str();
+    }
+    auto store = PrefsStore::Open(PrefsFilePath(dir.path()));
+    EXPECT_EQ(store->GetInt("Coins", 0), 15);
+    EXPECT_EQ(store->GetFloat("Sfx", 0), 0.5f);
+}
+
 TEST_F(PrefsCommandTest, MalformedCommandLinesPrintUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"list", "extra"}, {"get"}, {"get", "a", "b"}, {"set", "Key", "int"}, {"remove", "Key"},

@@ -10,6 +10,7 @@
 #include "engine/prefs/TempDir.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
+#include "platform/UI.h"
 
 using prefstest::QuerySql;
 using prefstest::TempDir;
@@ -111,6 +112,42 @@ TEST_F(PrefsServiceTest, TheEngineCreatesItAndDrivesItsFlushes) {
     Prefs::SetInt("Wave", 10);
     engine.Shutdown();
     EXPECT_EQ(OnDisk("Wave"), "10");
+}
+
+// Progress that cannot reach the disk is the player's to know, on screen, from the first frame;
+// a store that saves shows nothing.
+TEST_F(PrefsServiceTest, AStoreThatCannotSaveTellsThePlayerOnScreen) {
+    TempDir::WriteFile(dir / "blocker", "a file where the save folder should be");
+    struct Case {
+        const char* name;
+        std::string dataDir;
+        bool notice;
+    } cases[] = {
+        {"folder that cannot be made", dir / "blocker/saves", true},
+        {"writable folder", dir / "saves", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings;
+        settings.services = {"prefs"};
+        settings.dataDir = c.dataDir;
+        Engine engine(settings);
+        engine.Step(0.02f);
+        auto* service = engine.GetService<PrefsService>();
+        ASSERT_NE(service, nullptr);
+        EXPECT_FALSE(service->store().LosesChanges()) << "nothing was changed yet";
+        Prefs::SetInt("Coins", 500);
+        Prefs::Save();
+        EXPECT_EQ(service->store().LosesChanges(), c.notice) << "saved, or kept in memory only";
+        ASSERT_EQ(service->notice() != nullptr, c.notice);
+        if (!c.notice) continue;
+        EXPECT_TRUE(service->notice()->activeInHierarchy());
+        Transform* text = service->notice()->transform().Find("Strip/Text");
+        ASSERT_NE(text, nullptr);
+        const std::string shown = text->gameObject().GetComponent<Text>()->text;
+        EXPECT_NE(shown.find("Your progress cannot be saved on this device"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("blocker/saves"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(PrefsServiceTest, IsRegisteredUnderItsNameAtOrderZero) {

@@ -64,6 +64,40 @@ TEST_F(ChaptersScriptsTest, AReplayChangesNoProgressKeyButOverwritesTheStars) {
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Star(3, 0), 0), 1) << "a worse result still overwrites";
 }
 
+// Stored progress is clamped to its range before the victory adds to it: a hand-edited or damaged
+// store at the integer limit neither overflows (UBSan) nor writes a value out of its range.
+TEST_F(ChaptersScriptsTest, StoredProgressAtItsLimitsIsClampedBeforeTheVictoryAddsToIt) {
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    using Values = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        const char* name;
+        int mode, chapter, level;
+        Values stored, expected;
+    } cases[] = {
+        {"percent at the limit", 1, 1, 1, {{"LevelAt0", 0}, {"ChapterCompletePer0", kMax}},
+         {{"LevelAt0", 1}, {"ChapterCompletePer0", 100}}},
+        {"negative percent", 1, 1, 1, {{"LevelAt0", 0}, {"ChapterCompletePer0", -5}},
+         {{"LevelAt0", 1}, {"ChapterCompletePer0", 10}}},
+        {"levels at the limit", 1, 1, 1, {{"LevelAt0", kMax}, {"ChapterCompletePer0", 0}},
+         {{"LevelAt0", kMax}, {"ChapterCompletePer0", 0}}},
+        {"chapters at the limit", 1, 1, 1, {{"ChapterAt", kMax}}, {{"ChapterAt", kMax}, {"LevelAt0", 0}}},
+        {"chapters below zero", 1, 1, 1, {{"ChapterAt", kMin}}, {{"ChapterAt", kMin}, {"LevelAt0", 1}}},
+        {"flying at the limit", 2, 1, 1, {{"FlyLevel", kMax}}, {{"FlyLevel", kMax}}},
+        {"transport at the limit", 4, 1, 1, {{"TransportLevel", kMax}}, {{"TransportLevel", kMax}}},
+        {"transport below zero", 4, 1, 1, {{"TransportLevel", kMin}}, {{"TransportLevel", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFlow(c.mode, c.chapter, c.level);
+        for (auto& [key, value] : c.stored) Prefs::SetInt(key, value);
+        Win(100);
+        Run(3.1f);
+        ASSERT_TRUE(Obj("HUD/WinPanel").activeSelf());
+        for (auto& [key, value] : c.expected) EXPECT_EQ(Prefs::GetInt(key, 0), value) << key;
+        engine.reset();
+    }
+}
+
 TEST_F(ChaptersScriptsTest, StarsByRemainingHealth) {
     struct Case { float health; int stars; };
     for (Case c : {Case{40, 2}, Case{50, 3}, Case{33, 1}, Case{100, 3}}) {
@@ -183,6 +217,14 @@ TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) 
     EXPECT_EQ(Gems(), gems + prizeGems);
     EXPECT_EQ(TextOf("HUD/WinPanel/Coins"), std::to_string(2 * prizeCoins));
     EXPECT_EQ(TextOf("HUD/WinPanel/Gems"), std::to_string(2 * prizeGems));
+
+    // Offered again on the same panel, it changes nothing: 500 coins do not become 2000.
+    GameManager::Instance->StartRoutine(ChaptersScripts::DoubleReward());
+    Run(1.1f);
+    EXPECT_EQ(Coins(), coins + prizeCoins);
+    EXPECT_EQ(Gems(), gems + prizeGems);
+    EXPECT_EQ(Flow().WinTotalCoins, 2 * prizeCoins);
+    EXPECT_EQ(TextOf("HUD/WinPanel/Coins"), std::to_string(2 * prizeCoins));
 }
 
 TEST_F(ChaptersScriptsTest, TheWeaponHandsStayThroughTheBannerAndGoWithThePanel) {
