@@ -29,6 +29,10 @@ void BotRunner::AddOptions(CLI::App& app) {
     auto* botFlag = app.add_flag("--bot", bot.enabled, "The bot plays the level headless through the touch controls and prints its result line");
     app.add_option("--bot-press", bot.press, "Result panel button the bot presses at the end")
         ->check(CLI::IsMember({"next", "restart", "home"}));
+    app.add_option("--bot-skill", bot.skill,
+                   "How the bot plays: perfect (reacts at once, aims exactly) or human (about 250 ms to react, an aim "
+                   "that settles, a thumb's turn speed, no sight through walls)")
+        ->check(CLI::IsMember({"perfect", "human"}));
     app.add_option("--max-seconds", maxSeconds, "A level started here ends in a timeout after this much game time [s]")
         ->check(CLI::PositiveNumber);
     auto* record = app.add_option("--record", recordFile, "Write the run's inputs, seed and launch choice to this file");
@@ -100,6 +104,7 @@ BotPlayer& BotRunner::StartBot(Engine& engine) {
     fingers_ = std::make_unique<BotFingers>(engine.GetService<InputService>(), engine.GetService<UIService>());
     BotPlayer::Settings play;
     play.resultButton = bot.press;
+    if (!BotPlayer::Settings::ForSkill(bot.skill, play)) Debug::LogError("bot: no skill \"" + bot.skill + "\"; it plays perfect");
     player_ = std::make_unique<BotPlayer>(*fingers_, play);
     return *player_;
 }

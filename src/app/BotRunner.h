@@ -25,6 +25,7 @@ struct LevelLaunchSettings {
 struct BotRunSettings {
     bool enabled = false;          // --bot: the bot plays the level
     std::string press;             // --bot-press: "next", "restart" or "home", pressed on the result panel
+    std::string skill = "perfect"; // --bot-skill: "perfect" (instant, exact) or "human" (a person's limits)
 };
 
 class BotRunner {

@@ -95,6 +95,11 @@ public:
 // The ears: 3D sources are heard from the first enabled listener (normally on the camera).
 class AudioListener : public Behaviour {
 public:
+    // While set, every sound of the game holds where it is and sounds started meanwhile wait
+    // too (a full-screen advertisement is up); cleared, they all go on.
+    static void SetPause(bool paused);
+    static bool pause();
+
     void OnEnable() override;
     void OnDisable() override;
     GS_FIELDS(AudioListener)

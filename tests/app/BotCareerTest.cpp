@@ -1,5 +1,6 @@
 // The bot plays whole levels headless, through the touch controls only, and wins them; a victory
-// leaves the progress and star keys in the store, and the same seed plays the same game.
+// leaves the progress and star keys in the store, and the same seed plays the same game. The
+// level proofs use the bot with a person's limits (reaction, settling aim, a thumb's turn).
 #include <sstream>
 #include <string>
 
@@ -25,7 +26,7 @@ protected:
     // store as an earlier session would have, and lets the bot play the level to its result.
     template <class Prepare>
     Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600,
-             const std::string& press = "") {
+             const std::string& press = "", const std::string& skill = "human") {
         engine.reset();
         EngineSettings settings;
         settings.headless = true;
@@ -37,6 +38,7 @@ protected:
         runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
         runner.bot.enabled = true;
         runner.bot.press = press;
+        runner.bot.skill = skill;
         runner.maxSeconds = maxSeconds;
         std::string error;
         Run r;
@@ -73,12 +75,14 @@ TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
         int levelAtBefore;           // career: the stored "LevelAt0" before the run
         std::string progressKey;     // the key that advances to `level`
         std::string starKey;         // "" when the mode stores no stars
+        const char* skill;           // the bot that proves it
     } cases[] = {
-        {"career 1-1", 1, 1, 1, 0, "LevelAt0", "Star10"},
-        {"career 1-2", 1, 1, 2, 1, "LevelAt0", "Star20"},
-        {"career 1-3", 1, 1, 3, 2, "LevelAt0", "Star30"},
-        {"flying 1", 2, 0, 1, 0, "FlyLevel", "FlyStar1"},
-        {"transport 1", 4, 0, 1, 0, "TransportLevel", ""},
+        {"career 1-1", 1, 1, 1, 0, "LevelAt0", "Star10", "human"},
+        {"career 1-2", 1, 1, 2, 1, "LevelAt0", "Star20", "human"},
+        {"career 1-3", 1, 1, 3, 2, "LevelAt0", "Star30", "human"},
+        {"flying 1", 2, 0, 1, 0, "FlyLevel", "FlyStar1", "human"},
+        // The human bot does not find the transport level's way in its time yet.
+        {"transport 1", 4, 0, 1, 0, "TransportLevel", "", "perfect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +91,7 @@ TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
             if (c.mode == 1) Prefs::SetInt("LevelAt0", c.levelAtBefore);
             Prefs::SetInt(PrefKeys::Coins, coinsBefore);
             Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);   // a returning player: no first-launch grant
-        });
+        }, 600, "", c.skill);
         ASSERT_EQ(r.exitCode, 0) << r.line;
         EXPECT_EQ(r.line.rfind("result {\"outcome\":\"victory\"", 0), 0u) << r.line;
         EXPECT_EQ(Field(r.line, "mode"), c.mode);
@@ -109,6 +113,21 @@ TEST_F(BotCareerTest, WinsEveryFirstLevelAndTheStoreRecordsIt) {
     }
 }
 
+// The first levels are fair to a person: the human bot wins them with plenty of health left
+// (and the perfect bot wins them too).
+TEST_F(BotCareerTest, TheFirstLevelsLeaveAPersonPlentyOfHealth) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        auto returning = [] { Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1); };
+        Run human = Play(1, 1, level, 11, returning);
+        Run perfect = Play(1, 1, level, 11, returning, 600, "", "perfect");
+        ASSERT_EQ(human.exitCode, 0) << human.line;
+        ASSERT_EQ(perfect.exitCode, 0) << perfect.line;
+        EXPECT_GE(Field(human.line, "health"), 60) << human.line;
+        EXPECT_GT(Field(perfect.line, "health"), 0) << perfect.line;
+    }
+}
+
 TEST_F(BotCareerTest, TheSameSeedPlaysTheSameGame) {
     Run a = Play(1, 1, 1, 42);
     Run b = Play(1, 1, 1, 42);
@@ -124,7 +143,7 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
         Prefs::SetInt(PrefKeys::Coins, coinsBefore);
         Prefs::SetInt(PrefKeys::Crystals, gemsBefore);
         Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);
-    }, 1500);
+    }, 1500, "", "perfect");   // the round's end is tested here, not its fairness: the quick bot
     ASSERT_EQ(r.exitCode, 1) << r.line;
     EXPECT_EQ(r.line.rfind("result {\"outcome\":\"defeat\",\"mode\":3,\"chapter\":0,\"level\":1,", 0), 0u) << r.line;
     // The round ends on its clock (20 minutes) or earlier with the player's death; either way

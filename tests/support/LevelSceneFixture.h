@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/BotRunner.h"
+#include "game/ads/AdPause.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/CurrencyManager.h"
 #include "platform/Prefs.h"
@@ -33,5 +34,6 @@ protected:
         LevelChoice::Current().Reset();
         CurrencyManager::instance = nullptr;
         Time::timeScale = 1;
+        AdPause::Reset();
     }
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/Shown.h"
+#include "engine/ads/AdScreen.h"
+#include "engine/ads/AdsService.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputService.h"
 #include "game/enemies/EnemyHealth.h"
@@ -134,6 +136,15 @@ void BotPlayer::Think() {
 }
 
 bool BotPlayer::PressPanels() {
+    // A full-screen advertisement stops the game: close it as soon as its close button shows.
+    if (AdsService* ads = Engine::HasCurrent() ? Engine::Current().GetService<AdsService>() : nullptr;
+        ads && ads->overlay().visible()) {
+        fingers_.UpAll();
+        GameObject* screen = ads->screen();
+        AdScreen* adScreen = screen ? screen->GetComponent<AdScreen>() : nullptr;
+        if (adScreen && Shown(Ref<GameObject>(adScreen->closeButton()))) TapWidget(adScreen->closeButton());
+        return true;
+    }
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) return false;
     if (Shown(ui->GameWinPanel) || Shown(ui->GameOverPanel)) {
@@ -210,7 +221,45 @@ BotPlayer::Target BotPlayer::ChooseTarget(const Vector3& eye, const Transform& p
     return best.enemy ? best : nearest;
 }
 
-void BotPlayer::Aim(const Transform& camera, const Vector3& point, bool& onTarget) {
+bool BotPlayer::Settings::ForSkill(const std::string& skill, Settings& s) {
+    if (skill == "perfect") {
+        s.human = false;
+        return true;
+    }
+    if (skill == "human") {
+        s.human = true;
+        return true;
+    }
+    return false;
+}
+
+bool BotPlayer::Engaged(const Target& t, Vector2& missDeg) {
+    missDeg = {0, 0};
+    if (!t.visible || !t.enemy) {
+        sighted_ = {};
+        return false;
+    }
+    if (!settings_.human) return true;
+    const float now = Time::time;
+    if (t.enemy->GetHandle() != sighted_) {
+        sighted_ = t.enemy->GetHandle();
+        sightedSince_ = now;
+        ++sightings_;
+    }
+    const float since = now - sightedSince_;
+    if (since < settings_.reactionTime) return false;
+    // The first miss has a direction of its own per target (a hash of how many came before:
+    // no random draw, so a seed still plays one game); it settles, and a slow sway remains.
+    uint32_t h = sightings_ * 2654435761u;
+    float dir = static_cast<float>(h >> 8) / static_cast<float>(1u << 24) * 360.0f * Math::Deg2Rad;
+    float settle = settings_.aimError * std::exp(-(since - settings_.reactionTime) / settings_.aimSettle * std::log(3.0f));
+    float swayT = now * 1.7f + static_cast<float>(sightings_);
+    missDeg = Vector2(std::cos(dir), std::sin(dir)) * settle +
+              Vector2(std::sin(swayT), std::sin(swayT * 1.3f + 1)) * settings_.aimWobble;
+    return true;
+}
+
+void BotPlayer::Aim(const Transform& camera, const Vector3& point, bool& onTarget, Vector2 missDeg) {
     Vector3 eye = camera.position();
     Vector3 d = point - eye;
     float dist = glm::length(d);
@@ -218,11 +267,18 @@ void BotPlayer::Aim(const Transform& camera, const Vector3& point, bool& onTarge
     if (dist < 0.01f) return;
     d /= dist;
     Vector3 f = camera.forward();
-    float yawErr = Wrap180(YawOf(d) - YawOf(f));
-    float pitchErr = PitchOf(d) - PitchOf(f);
+    float yawErr = Wrap180(YawOf(d) + missDeg.x - YawOf(f));
+    float pitchErr = PitchOf(d) + missDeg.y - PitchOf(f);
     float tolerance = std::max(settings_.minAimAngle, std::atan(settings_.aimTolerance / dist) * Math::Rad2Deg);
+    // The shot goes where the camera looks, whatever the thumb meant.
     float off = std::acos(std::clamp(glm::dot(d, f), -1.0f, 1.0f)) * Math::Rad2Deg;
     onTarget = off <= tolerance;
+    if (settings_.human) {
+        // A thumb turns the view only so fast.
+        float step = settings_.turnRate * Time::deltaTime;
+        yawErr = std::clamp(yawErr, -step, step);
+        pitchErr = std::clamp(pitchErr, -step, step);
+    }
     float gx = LookGainX(), gy = LookGainY();
     Vector2 move(gx != 0 ? yawErr / gx : 0, gy != 0 ? pitchErr / gy : 0);
     if (std::abs(move.x) < 1e-5f && std::abs(move.y) < 1e-5f) return;
@@ -391,12 +447,15 @@ void BotPlayer::Play(GameObject& player) {
         fingers_.Up(BotFingers::Stick);
         fingers_.Up(BotFingers::Run);
     }
-    if (t.visible) {
-        Aim(camera, t.aimPoint, onTarget);
+    Vector2 miss;
+    if (Engaged(t, miss)) {
+        Aim(camera, t.aimPoint, onTarget, miss);
     } else if (fingers_.IsDown(BotFingers::Stick)) {
-        // Look where the walk goes (a zombie out of sight is met face on).
+        // Look where the walk goes (the perfect bot meets a zombie out of sight face on; a
+        // person cannot see through walls).
         bool unused = false;
-        Vector3 ahead = t.enemy && t.distance < 15 ? t.aimPoint : nextCorner_ + Vector3(0, eye.y - feet.y, 0);
+        bool knows = t.enemy && t.distance < 15 && (!settings_.human || t.visible);
+        Vector3 ahead = knows ? t.aimPoint : nextCorner_ + Vector3(0, eye.y - feet.y, 0);
         Aim(camera, ahead, unused);
     }
     Vector2 fire;

@@ -12,6 +12,7 @@
 #include "app/bot/BotFingers.h"
 #include "platform/Math.h"
 #include "platform/Navigation.h"
+#include "platform/Ref.h"
 
 class EnemyHealth;
 class GameObject;
@@ -27,6 +28,16 @@ public:
         float closeRange = 2.5f;         // backs away from a zombie this close [m]
         float repathInterval = 0.5f;     // seconds between path queries to the same goal [s]
         std::string resultButton;        // "", "next", "restart", "home": pressed once the result panel is complete
+
+        // A person's limits (`--bot-skill human`); the perfect bot has none of them.
+        bool human = false;
+        float reactionTime = 0.25f;      // a zombie that comes into sight is aimed at this long after [s, >= 0]
+        float aimError = 8;              // the first aim at a new target misses by this much [deg, >= 0]
+        float aimSettle = 0.25f;         // ... and the miss falls to a third in this time [s, > 0]
+        float aimWobble = 0.6f;          // what a thumb never settles: a slow sway of this size [deg, >= 0]
+        float turnRate = 200;            // a thumb's swipe turns the view at most this fast [deg/s, > 0]
+        // The human bot's settings as `--bot-skill` names them: "perfect" or "human".
+        static bool ForSkill(const std::string& skill, Settings& s);
     };
 
     BotPlayer(BotFingers& fingers, Settings settings) : fingers_(fingers), settings_(std::move(settings)) {}
@@ -49,7 +60,10 @@ private:
     void Play(GameObject& player);
     Target ChooseTarget(const Vector3& eye, const Transform& player);
     bool Visible(const Vector3& eye, const Vector3& point, const Transform& enemy) const;
-    void Aim(const Transform& camera, const Vector3& point, bool& onTarget);
+    void Aim(const Transform& camera, const Vector3& point, bool& onTarget, Vector2 missDeg = {0, 0});
+    // The human bot's aim: whether the target has been in sight for a reaction time, and its
+    // miss (yaw, pitch in degrees) that settles from the moment it was taken.
+    bool Engaged(const Target& t, Vector2& missDeg);
     void Walk(const Transform& camera, const Vector3& from, const Vector3& goal, bool hurry);
     void Stick(const Transform& camera, Vector3 worldDir);
     void Weapons(GameObject& player, bool fighting);
@@ -78,4 +92,7 @@ private:
     float stuckSince_ = -1;
     bool mustReenter_ = false;   // inside a destination entered during a wave: it counts once entered again
     std::vector<EnemyHealth*> enemies_;
+    Handle sighted_;             // the target in sight, and since when [s]
+    float sightedSince_ = 0;
+    uint32_t sightings_ = 0;     // targets taken so far: each gets its own first miss
 };

@@ -70,8 +70,30 @@ void AudioService::PlayOneShot(const AudioSource& from, const AudioClip& clip, f
     oneShots_.push_back({v, from.GetHandle(), volumeScale});
 }
 
+namespace {
+bool listenerPause = false;
+}
+
+void AudioListener::SetPause(bool paused) { listenerPause = paused; }
+bool AudioListener::pause() { return listenerPause; }
+
+void AudioService::HoldVoice(int voice) {
+    if (!backend_->IsPlaying(voice) || std::find(held_.begin(), held_.end(), voice) != held_.end()) return;
+    backend_->Pause(voice, true);
+    held_.push_back(voice);
+}
+
 void AudioService::LateFrame() {
     backend_->Advance(Time::unscaledDeltaTime);   // sound runs in real time, paused game or not
+    if (listenerPause) {
+        // Every voice that plays now is held, also those started since the pause began.
+        for (auto* s : gs::AudioSources())
+            if (s->voice_ >= 0 && !s->paused_) HoldVoice(s->voice_);
+        for (auto& o : oneShots_) HoldVoice(o.voice);
+    } else if (!held_.empty()) {
+        for (int v : held_) backend_->Pause(v, false);
+        held_.clear();
+    }
     for (auto* l : gs::AudioListeners()) {
         if (!l->isActiveAndEnabled()) continue;
         Transform& t = l->transform();

@@ -41,5 +41,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool deviceOpen_ = false;
     std::vector<OneShot> oneShots_;
+    std::vector<int> held_;   // voices this service paused for AudioListener::pause
+    void HoldVoice(int voice);
     std::vector<int> heldInBackground_;   // voices paused by the background, to go on at the return
 };

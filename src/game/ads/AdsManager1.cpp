@@ -1,5 +1,6 @@
 #include "game/ads/AdsManager1.h"
 
+#include "game/ads/AdPause.h"
 #include "platform/Device.h"
 
 Ref<AdsManager1> AdsManager1::instance;
@@ -149,14 +150,18 @@ void AdsManager1::RegisterEventHandlers(AdNetworkA::InterstitialAd& ad) {
     });
     ad.OnAdImpressionRecorded += OnGame(self, [](AdsManager1&) { Debug::Log("Interstitial ad recorded an impression."); });
     ad.OnAdClicked += OnGame(self, [](AdsManager1&) { Debug::Log("Interstitial ad was clicked."); });
-    ad.OnAdFullScreenContentOpened +=
-        OnGame(self, [](AdsManager1&) { Debug::Log("Interstitial ad full screen content opened."); });
+    ad.OnAdFullScreenContentOpened += OnGame(self, [](AdsManager1&) {
+        Debug::Log("Interstitial ad full screen content opened.");
+        AdPause::Opened("A.interstitial");
+    });
     ad.OnAdFullScreenContentClosed += OnGame(self, [](AdsManager1& m) {
         Debug::Log("Interstitial ad full screen content closed.");
+        AdPause::Closed("A.interstitial");
         m.LoadInterstitialAd();
     });
     ad.OnAdFullScreenContentFailed += OnGame(self, [](AdsManager1& m, AdNetworkA::AdError e) {
         Debug::LogError("Interstitial ad failed to open full screen content with error : " + e.ToString());
+        AdPause::Closed("A.interstitial");
         m.LoadInterstitialAd();
     });
 }
@@ -205,11 +210,16 @@ void AdsManager1::OnAdFailedToLoad(const std::string& placementId, AdNetworkB::L
 
 void AdsManager1::OnShowFailure(const std::string& placementId, AdNetworkB::ShowError error, const std::string& message) {
     Debug::Log(std::string("Show Failed: [") + AdNetworkB::ToString(error) + "]: " + message + " (" + placementId + ")");
+    AdPause::Closed("B." + placementId);
 }
 
-void AdsManager1::OnShowStart(const std::string& placementId) { Debug::Log("Show Start: " + placementId); }
+void AdsManager1::OnShowStart(const std::string& placementId) {
+    Debug::Log("Show Start: " + placementId);
+    AdPause::Opened("B." + placementId);
+}
 void AdsManager1::OnShowClick(const std::string& placementId) { Debug::Log("Show Click: " + placementId); }
 
 void AdsManager1::OnShowComplete(const std::string& placementId, AdNetworkB::ShowCompletionState state) {
     Debug::Log(std::string("Show Complete: [") + AdNetworkB::ToString(state) + "] " + placementId);
+    AdPause::Closed("B." + placementId);
 }

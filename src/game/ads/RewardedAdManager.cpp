@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/ads/AdPause.h"
 #include "game/ads/AdsManager1.h"
 #include "game/ads/RewardAdPanels.h"
 #include "platform/Device.h"
@@ -9,6 +10,7 @@
 Ref<RewardedAdManager> RewardedAdManager::instance;
 
 namespace {
+const char* const kPauseName = "A.rewarded";
 std::string FormatAmount(double amount) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", amount);
@@ -68,15 +70,19 @@ void RewardedAdManager::RegisterEventHandlers(AdNetworkA::RewardedAd& ad) {
     });
     ad.OnAdImpressionRecorded += OnGame(self, [](RewardedAdManager&) { Debug::Log("Rewarded ad recorded an impression."); });
     ad.OnAdClicked += OnGame(self, [](RewardedAdManager&) { Debug::Log("Rewarded ad was clicked."); });
-    ad.OnAdFullScreenContentOpened +=
-        OnGame(self, [](RewardedAdManager&) { Debug::Log("Rewarded ad full screen content opened."); });
+    ad.OnAdFullScreenContentOpened += OnGame(self, [](RewardedAdManager&) {
+        Debug::Log("Rewarded ad full screen content opened.");
+        AdPause::Opened(kPauseName);
+    });
     // The next ad is loaded as soon as one is dismissed.
     ad.OnAdFullScreenContentClosed += OnGame(self, [](RewardedAdManager& m) {
         Debug::Log("Rewarded ad full screen content closed.");
+        AdPause::Closed(kPauseName);
         m.LoadRewardedAd();
     });
     ad.OnAdFullScreenContentFailed += OnGame(self, [](RewardedAdManager& m, AdNetworkA::AdError e) {
         Debug::LogError("Rewarded ad failed to open full screen content with error : " + e.ToString());
+        AdPause::Closed(kPauseName);
         m.LoadRewardedAd();
     });
 }

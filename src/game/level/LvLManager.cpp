@@ -183,7 +183,8 @@ void LvLManager::SetMiniObjs() {
                     KillTypeName(EnemyData.KillType);
         break;
     case 3: line.text = "You Killed " + std::to_string(_KillCounter) + " Enemies"; break;
-    case 4: line.text = "Reached The Destination"; break;
+    // Reported reached only once it is: a transport level shows the line from its first wave.
+    case 4: line.text = isDestinationComplete ? "Reached The Destination" : "Get To The Destination"; break;
     default: break;
     }
 }

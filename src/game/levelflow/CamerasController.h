@@ -62,6 +62,20 @@ public:
     Routine WaveCutScene(Ref<Transform> EnemyTr, Ref<Transform> WaveTr, Ref<Transform> EnemySpawnPoint);
     Routine WavekillCutScene(std::vector<LvLManager::KillWavecut> killWavecuts);
 
+    // Counts a cutscene routine as playing for as long as its frame lives, whichever way it ends.
+    class CutScenePlaying {
+    public:
+        explicit CutScenePlaying(CamerasController* c) : controller_(c) { ++c->cutScenesPlaying; }
+        ~CutScenePlaying() {
+            if (CamerasController* c = controller_.Get()) --c->cutScenesPlaying;
+        }
+        CutScenePlaying(const CutScenePlaying&) = delete;
+        CutScenePlaying& operator=(const CutScenePlaying&) = delete;
+
+    private:
+        Ref<CamerasController> controller_;
+    };
+
     GS_METHODS(CamerasController, SwitchCamsByValue, SwitchVCamsByValue)
     GS_FIELDS(CamerasController, CVCs, Cams, Active_VCam, Prev_VCam, Active_Cam, Prev_Cam)
 };

@@ -1,5 +1,6 @@
 #include "game/levelflow/HudControls.h"
 
+#include "game/ads/AdPause.h"
 #include "game/levelflow/UIManager.h"
 #include "game/player/PlayerManager.h"
 #include "platform/Input.h"
@@ -23,6 +24,8 @@ void HudControls::OnEnable() { Cursor::SetLocked(true); }
 void HudControls::Update() {
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) return;
+    // A full-screen advertisement has the screen: no touch reaches the HUD's buttons.
+    if (AdPause::active()) return;
     const bool paused = ui->PausePanel && ui->PausePanel->activeInHierarchy();
     if (Cursor::locked() == paused) Cursor::SetLocked(!paused);
     struct Held {

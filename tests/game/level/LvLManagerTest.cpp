@@ -177,6 +177,18 @@ TEST_F(LvLManagerTest, TheKillLineByMode) {
     }
 }
 
+TEST_F(LvLManagerTest, ATransportLevelSaysTheDestinationIsReachedOnlyOnceItIs) {
+    StartLevel(OneLevel("[" + DestinationObjective(kHalfwayWave) + "]"), kLinearWaves, 4);
+    OpenObjective();
+    Run(0.1f);
+    ASSERT_FALSE(lvl->isDestinationComplete);
+    lvl->SetMiniObjs();
+    EXPECT_EQ(KillLine(), "Get To The Destination");
+    lvl->isDestinationComplete = true;
+    lvl->SetMiniObjs();
+    EXPECT_EQ(KillLine(), "Reached The Destination");
+}
+
 TEST_F(LvLManagerTest, FreeModeWithoutAChosenMapStartsNoObjective) {
     StartLevel(OneLevel("[" + KillObjective(1, 1) + "]"), kLinearWaves, 3);
     LogCapture log;

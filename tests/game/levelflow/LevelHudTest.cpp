@@ -10,6 +10,8 @@
 
 #include "app/BotRunner.h"
 #include "engine/ads/AdsService.h"
+#include "game/ads/AdPause.h"
+#include "game/menus/AudioManager.h"
 #include "game/level/EnemyInstiate.h"
 #include "game/level/LevelPlayDriver.h"
 #include "game/level/LvLManager.h"
@@ -21,6 +23,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
+#include "platform/Audio.h"
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -84,6 +87,49 @@ protected:
 
     LevelPlayDriver driver;
 };
+
+TEST_F(LevelHudTest, AFullScreenAdvertisementPausesTheGameUntilItCloses) {
+    Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
+    PlayUntilControls();
+    UIManager* ui = UIManager::Instance.Get();
+    AdsService* ads = engine->GetService<AdsService>();
+    ASSERT_TRUE(ads);
+    for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
+    ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
+    // The level's music plays; it is held with everything else.
+    Sound* music = nullptr;
+    for (Sound& m : AudioManager::instance->BG)
+        if (m.source && m.source->isPlaying()) music = &m;
+    ASSERT_TRUE(music) << "no music plays";
+    TapRegion("Heal");   // no kit left: the heal offer
+    for (float t = 0; t < 2 && !AdPause::active(); t += kDt) Step();
+    ASSERT_TRUE(ads->overlay().visible());
+    ASSERT_TRUE(AdPause::active());
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(AudioListener::pause());
+    const float gameTime = Time::time, musicAt = music->source->time();
+    const std::string timer = TimerText();
+    const bool scope = PlayerManager::Instance->Scope;
+    const float health = PlayerHealth().health;
+    TapRegion("Aim");   // the HUD takes no touch meanwhile
+    Run(2);
+    EXPECT_EQ(Time::time, gameTime) << "the game's time went on";
+    EXPECT_EQ(TimerText(), timer);
+    EXPECT_EQ(music->source->time(), musicAt) << "the music went on";
+    EXPECT_EQ(PlayerManager::Instance->Scope, scope) << "a HUD button took a touch";
+    EXPECT_EQ(PlayerHealth().health, health) << "the zombies went on attacking";
+    // Watched to the end and closed: the game goes on with one more kit.
+    for (float t = 0; t < 60 && !ads->overlay().watchedToEnd(); t += kDt) Step();
+    ASSERT_TRUE(ads->overlay().Close());
+    for (float t = 0; t < 2 && AdPause::active(); t += kDt) Step();
+    EXPECT_FALSE(AdPause::active());
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(AudioListener::pause());
+    Run(0.5f);
+    EXPECT_GT(Time::time, gameTime);
+    EXPECT_GT(music->source->time(), musicAt);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::HealthKit, -1), 1);
+}
 
 TEST_F(LevelHudTest, HealOffersNoAdvertisementOnceTheLevelIsLost) {
     Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
