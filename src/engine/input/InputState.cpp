@@ -4,7 +4,7 @@
 #include <string>
 
 namespace {
-struct Button {
+struct HeldButton {
     bool held = false;
     bool wasHeld = false;     // at the last frame start
     bool down = false;
@@ -13,7 +13,7 @@ struct Button {
 };
 struct Channel {
     std::map<std::string, float, std::less<>> axes;
-    std::map<std::string, Button, std::less<>> buttons;
+    std::map<std::string, HeldButton, std::less<>> buttons;
 };
 Channel channels[3];
 Channel& Of(InputState::Source s) { return channels[static_cast<int>(s)]; }
@@ -29,7 +29,7 @@ void InputState::SetAxis(Source source, std::string_view name, float value) {
 void InputState::SetButton(Source source, std::string_view name, bool held) {
     auto& buttons = Of(source).buttons;
     auto it = buttons.find(name);
-    if (it == buttons.end()) it = buttons.emplace(std::string(name), Button{}).first;
+    if (it == buttons.end()) it = buttons.emplace(std::string(name), HeldButton{}).first;
     it->second.held = held;
     if (held) it->second.pressedSince = true;
 }
@@ -40,22 +40,22 @@ float InputState::Axis(Source source, std::string_view name) {
     return it == axes.end() ? 0.0f : it->second;
 }
 
-static const Button* Find(InputState::Source source, std::string_view name) {
+static const HeldButton* FindHeldButton(InputState::Source source, std::string_view name) {
     auto& buttons = Of(source).buttons;
     auto it = buttons.find(name);
     return it == buttons.end() ? nullptr : &it->second;
 }
 
 bool InputState::Held(Source source, std::string_view name) {
-    auto* b = Find(source, name);
+    auto* b = FindHeldButton(source, name);
     return b && b->held;
 }
 bool InputState::Down(Source source, std::string_view name) {
-    auto* b = Find(source, name);
+    auto* b = FindHeldButton(source, name);
     return b && b->down;
 }
 bool InputState::Up(Source source, std::string_view name) {
-    auto* b = Find(source, name);
+    auto* b = FindHeldButton(source, name);
     return b && b->up;
 }
 

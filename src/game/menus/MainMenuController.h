@@ -11,7 +11,9 @@ public:
     // The chosen mode code (see GameMode); readable after the menu scene is gone.
     static int& currentModeSelect() { return LevelChoice::Current().currentModeSelect; }
 
+    Ref<GameObject> MainPanel;   // the menu's first panel (the name box opens over it at first launch)
+
     void Awake() override;
 
-    GS_FIELDS(MainMenuController)
+    GS_FIELDS(MainMenuController, MainPanel)
 };
