@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/BotRunner.h"
 #include "app/LevelResult.h"
 #include "app/LevelRun.h"
+#include "app/ScriptRunner.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceServices.h"
@@ -41,12 +43,14 @@ struct Options {
     std::string scene = "0";
     std::string dumpScene;
     std::string logFile;
+    bool verbose = false;
     std::vector<std::string> prefsArgs;
     std::vector<std::string> settings;
     bool helpSettings = false;
     std::string network = "on";
     std::string clock;
     std::string screenshot;
+    std::string script;
     int width = 1280, height = 720;
     bool fullscreen = false, noVsync = false, overlay = false;
     int quality = -1;
@@ -70,8 +74,9 @@ int RunHeadless(Engine& engine, const Options& o, LevelRun& run, int fps) {
     const float frame = 1.0f / static_cast<float>(fps);
     int64_t frames = o.frames;
     if (frames < 0 && o.seconds >= 0) frames = static_cast<int64_t>(o.seconds * fps + 0.5);
-    // A level runs to its end (the time limit bounds it); anything else for a default while.
-    if (frames < 0 && !run.result && !run.replayer) frames = 600;
+    // A level runs to its end (the time limit bounds it), a script to its last step; anything
+    // else for a default while.
+    if (frames < 0 && !run.result && !run.replayer && !run.script) frames = 600;
     return run.PlayHeadless(engine, frame, frames);
 }
 
@@ -118,7 +123,8 @@ int RunGame(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--scene", o.scene, "First scene: build index or name (0 splash, 1 menu, 2 level)");
     app.add_option("--dump-scene", o.dumpScene, "Print a loaded scene's objects, components and fields, then exit");
-    app.add_option("--log", o.logFile, "Also write the log to this file");
+    app.add_option("--log", o.logFile, "Write the log to this file (default: graveshift.log in the save folder)");
+    app.add_flag("--verbose", o.verbose, "Also print the game's plain log lines (warnings and errors always show)");
     app.add_option("--network", o.network, "What the device reports for network reachability")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--clock", o.clock, "Start the local clock at this moment: \"yyyy-MM-dd HH:mm:ss\"");
@@ -129,6 +135,9 @@ int RunGame(int argc, char** argv) {
     app.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
     app.add_option("--quality", o.quality, "Graphics quality level: 0 Low, 1 Medium, 2 High")->check(CLI::Range(0, 2));
     app.add_flag("--overlay", o.overlay, "Show the frame-time overlay (F3 toggles it)");
+    auto* scriptOption = app.add_option("--script", o.script,
+        "Play the UI from a script: tap NAME, wait S, until NAME [S], expect NAME, expect-not NAME, play, "
+        "clock +HOURS, screenshot FILE, quit (one a line; a failed step exits with status 3)");
     BotRunner levelRun;
     levelRun.AddOptions(app);
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
@@ -137,6 +146,7 @@ int RunGame(int argc, char** argv) {
     prefs->add_option("args", o.prefsArgs, "list, get KEY, or set KEY TYPE VALUE");
     prefs->allow_extras(false);
     prefs->fallthrough();   // --data-dir may follow the subcommand
+    scriptOption->excludes(app.get_option("--replay"))->excludes(app.get_option("--bot"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -177,12 +187,36 @@ int RunGame(int argc, char** argv) {
         std::cout << Settings::HelpText();
         return 0;
     }
-    if (!o.logFile.empty() && !Debug::SetLogFile(o.logFile)) {
-        std::cerr << "cannot write the log file " << o.logFile << "\n";
-        return 2;
-    }
     std::string dataDir = ResolveDataDir(o.dataDir);
     if (*prefs) return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr);
+    // The terminal shows what a player needs (warnings, errors, a level's result line); the
+    // game's running commentary goes to the log file.
+    Debug::SetQuiet(!o.verbose);
+    if (!o.logFile.empty()) {
+        if (!Debug::SetLogFile(o.logFile)) {
+            std::cerr << "cannot write the log file " << o.logFile << "\n";
+            return 2;
+        }
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        const std::string file = (std::filesystem::path(dataDir) / "graveshift.log").string();
+        if (!Debug::SetLogFile(file)) Debug::LogWarning("cannot write the log file " + file + "; the game's log is not kept");
+    }
+    // The script is checked whole before anything starts; its runner needs the engine.
+    std::string scriptText;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!ScriptRunner::ReadFile(o.script, scriptText, error)) {
+            std::cerr << "graveshift: --script " << error << "\n";
+            return 2;
+        }
+        ScriptRunner check(nullptr, std::cout);
+        if (!check.Parse(scriptText, o.script, error)) {
+            std::cerr << "graveshift: " << error << "\n";
+            return ScriptRunner::kFailedExitCode;
+        }
+    }
 
     std::optional<DateTime> startClock;
     // A recorded run's device clock runs with the engine's, from the moment it started.
@@ -298,9 +332,17 @@ int RunGame(int argc, char** argv) {
     run.bot = levelRun.bot.enabled ? &levelRun.StartBot(engine) : nullptr;
     run.replayFile = levelRun.replayFile;
     run.playOnAfterResult = !settings.headless && !run.bot && !run.replayer;
+    std::optional<ScriptRunner> script;
+    if (!o.script.empty()) {
+        script.emplace(&engine, std::cout);
+        std::string error;
+        script->Parse(scriptText, o.script, error);   // checked above
+        run.script = &*script;
+    }
     settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
     run.Finish();   // the headless loop has already
     replayer.reset();   // before the engine's services go
+    script.reset();
     engine.Shutdown();
     return run.exitCode;
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/LevelResult.h"
+#include "app/ScriptRunner.h"
 #include "app/bot/BotPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
@@ -15,11 +16,17 @@ std::ostream& LevelRun::Err() const { return err ? *err : std::cerr; }
 float LevelRun::BeginFrame(float live) {
     if (bot) bot->Think();
     float dt = replayer ? replayer->FrameTime() : live;
+    if (script) dt = script->BeginFrame(dt);
     if (recorder) recorder->BeginFrame(dt);
     return dt;
 }
 
 bool LevelRun::EndFrame() {
+    if (script) {
+        if (!script->EndFrame()) return false;
+        exitCode = script->exitCode();
+        return true;
+    }
     if (reported_ && playOnAfterResult) reported_ = false;   // watch for the next level's end
     if (reported_) {
         // Told to press a result panel button, the bot does so once the panel settled; the

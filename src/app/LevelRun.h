@@ -13,6 +13,7 @@ class Engine;
 class InputRecorder;
 class InputReplayer;
 class LevelResult;
+class ScriptRunner;
 
 class LevelRun {
 public:
@@ -20,6 +21,7 @@ public:
     InputReplayer* replayer = nullptr;   // --replay
     LevelResult* result = nullptr;       // a level started from the command line
     BotPlayer* bot = nullptr;            // --bot
+    ScriptRunner* script = nullptr;      // --script: its steps decide when the run ends and how
     std::string replayFile;              // for the messages about a replay that went otherwise
     std::ostream* out = nullptr;         // the result line goes here (standard output when null)
     std::ostream* err = nullptr;         // messages (standard error when null)

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(GraveshiftCli, HeadlessRunGoesFromSplashToMenuAndGrantsTheWallet) {
-    ProcessRun r = Exec("--headless --frames 120 --data-dir " + dir);
+    ProcessRun r = Exec("--headless --verbose --frames 120 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     auto splash = r.output.find("scene loaded: splash");
     auto menu = r.output.find("scene loaded: menu");
@@ -90,7 +90,7 @@ TEST_F(GraveshiftCli, SettingsAreListedAndSetFromTheCommandLine) {
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.output.find("headless.fps is 10..1000"), std::string::npos) << bad.output;
     // 50 frames a second: the splash's 50-step bar ends inside 60 frames.
-    ProcessRun fast = Exec("--set headless.fps=50 --headless --frames 60 --data-dir " + dir);
+    ProcessRun fast = Exec("--set headless.fps=50 --headless --verbose --frames 60 --data-dir " + dir);
     EXPECT_NE(fast.output.find("scene loaded: menu"), std::string::npos) << fast.output;
 }
 
@@ -109,9 +109,56 @@ TEST_F(GraveshiftCli, ScreenshotOfTheLastFrameOffscreen) {
 }
 
 TEST_F(GraveshiftCli, SceneByName) {
-    ProcessRun r = Exec("--headless --frames 3 --scene menu --data-dir " + dir);
+    ProcessRun r = Exec("--headless --verbose --frames 3 --scene menu --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("scene loaded: menu (index 1)"), std::string::npos) << r.output;
+}
+
+TEST_F(GraveshiftCli, TheTerminalShowsWarningsAndTheLogFileTheRest) {
+    // A stored look sensitivity out of its range makes the input service warn at start.
+    ASSERT_EQ(Exec("--data-dir " + dir + " prefs set LookSensitivityX float 99").code, 0);
+    ProcessRun quiet = Exec("--headless --frames 3 --scene menu --data-dir " + dir);
+    EXPECT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("scene loaded: menu"), std::string::npos) << "a plain line on the terminal:\n" << quiet.output;
+    EXPECT_NE(quiet.output.find("warning: input: the stored \"LookSensitivityX\""), std::string::npos) << quiet.output;
+    // Without --verbose the game's plain lines go to the log file of the save folder.
+    std::ifstream log(dir + "/graveshift.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("scene loaded: menu (index 1)"), std::string::npos) << text;
+    EXPECT_NE(text.find("warning: input: the stored"), std::string::npos) << text;
+}
+
+// A script drives the program as a player would and ends the run: 0 when every step passed,
+// 3 at the first step that failed, naming its line; a script with a bad line never starts.
+TEST_F(GraveshiftCli, AScriptPlaysTheUIAndAFailedStepExitsWithThreeNamingTheLine) {
+    std::ofstream(dir + "/good.txt") << "# the splash runs into the menu\nuntil PLAY\ntap PLAY\nuntil Loading...\n";
+    ProcessRun good = Exec("--headless --script " + dir + "/good.txt --data-dir " + dir, "");
+    EXPECT_EQ(good.code, 0) << good.output;
+    EXPECT_NE(good.output.find("good.txt:3: tap PLAY: ok, pressed "), std::string::npos) << good.output;
+
+    std::ofstream(dir + "/bad.txt") << "until PLAY\nexpect Daily bonus\ntap PLAY\n";
+    ProcessRun bad = Exec("--headless --script " + dir + "/bad.txt --data-dir " + dir);
+    EXPECT_EQ(bad.code, 3) << bad.output;
+    EXPECT_NE(bad.output.find("bad.txt:2: expect Daily bonus: failed: \"Daily bonus\" is not on screen"), std::string::npos)
+        << bad.output;
+    EXPECT_EQ(bad.output.find("bad.txt:3:"), std::string::npos) << bad.output;
+
+    std::ofstream(dir + "/typo.txt") << "until PLAY\ntapp PLAY\n";
+    ProcessRun typo = Exec("--headless --script " + dir + "/typo.txt --data-dir " + dir);
+    EXPECT_EQ(typo.code, 3) << typo.output;
+    EXPECT_NE(typo.output.find("typo.txt:2: tapp PLAY: unknown command"), std::string::npos) << typo.output;
+    EXPECT_EQ(typo.output.find("typo.txt:1: until PLAY: ok"), std::string::npos) << typo.output;
+}
+
+// `play` hands the level on screen to the bot until its result panel; the result line is the
+// step's line.
+TEST_F(GraveshiftCli, AScriptsPlayStepLetsTheBotWinTheLevelOnScreen) {
+    std::ofstream(dir + "/play.txt") << "play\nexpect-not Nothing of that name\n";
+    ProcessRun r = Exec("--headless --mode 1 --chapter 1 --level 1 --script " + dir + "/play.txt --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("play.txt:1: play: result {\"outcome\":\"victory\",\"mode\":1,\"chapter\":1,\"level\":1,"),
+              std::string::npos)
+        << r.output;
 }
 
 } // namespace

@@ -36,14 +36,16 @@ const std::vector<Binding>& Bindings() {
             {"WeaponPrevious", {}, {}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER}},
             {"Flashlight", {SDLK_f}, {}, {SDL_CONTROLLER_BUTTON_DPAD_UP}},
             {"Heal", {SDLK_h}, {}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN}},
-            {"Pause", {SDLK_ESCAPE}, {}, {SDL_CONTROLLER_BUTTON_START}},
+            {"Pause", {SDLK_ESCAPE, SDLK_p}, {}, {SDL_CONTROLLER_BUTTON_START}},
             // The level's day and night switch (virtual-input buttons of its lighting prop).
             {"Day", {SDLK_l}, {}, {}},
             {"Night", {SDLK_n}, {}, {}},
         };
-        // 1..9 then 0: the weapon slots in the order of the number row.
-        static const char* const slots[] = {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5",
-                                            "Weapon6", "Weapon7", "Weapon8", "Weapon9", "Weapon0"};
+        // The number row counts from 1 as the HUD's weapon strip does from its left end: key 1 is
+        // the first weapon ("Weapon0", the pistol), ..., key 8 the eighth; 9 and 0 name the
+        // slots after them.
+        static const char* const slots[] = {"Weapon0", "Weapon1", "Weapon2", "Weapon3", "Weapon4",
+                                            "Weapon5", "Weapon6", "Weapon7", "Weapon8", "Weapon9"};
         const SDL_Keycode digits[] = {SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5, SDLK_6, SDLK_7, SDLK_8, SDLK_9, SDLK_0};
         for (int i = 0; i < 10; ++i) v.push_back({slots[i], {digits[i]}, {}, {}});
         return v;
@@ -125,11 +127,16 @@ void InputMapper::HandleEvent(const SDL_Event& e) {
             std::string name = KeyName(e.key.keysym.sym);
             if (name.empty()) break;
             bool down = e.type == SDL_KEYDOWN;
+            // Escape first hands the pointer back, so the HUD's buttons can be clicked; with the
+            // pointer free it is a pause key.
+            if (e.key.keysym.sym == SDLK_ESCAPE && (down ? mouseCaptured_ : escapeFreed_)) {
+                escaped_ = escaped_ || down;
+                escapeFreed_ = down;
+                break;
+            }
             if (down) keys_.insert(name);
             else keys_.erase(name);
             InputState::SetButton(InputState::Source::Key, name, down);
-            // Escape hands the pointer back so the pause menu can be clicked.
-            if (down && e.key.keysym.sym == SDLK_ESCAPE) escaped_ = true;
             break;
         }
         case SDL_MOUSEMOTION:
@@ -143,9 +150,10 @@ void InputMapper::HandleEvent(const SDL_Event& e) {
             int b = e.button.button;
             if (b < 1 || b >= static_cast<int>(mouseButtons_.size())) break;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down && !mouseCaptured_ && Cursor::locked()) {
-                // The click that takes the pointer back is not a shot.
-                escaped_ = false;
+            if (down && !mouseCaptured_) {
+                // A free pointer's click belongs to the UI under it (a dialogue's next button, a
+                // HUD button): it is never a shot. In a level it also takes the pointer back.
+                if (Cursor::locked()) escaped_ = false;
                 break;
             }
             mouseButtons_[static_cast<size_t>(b)] = down;

@@ -76,6 +76,7 @@ private:
     int width_ = 1280, height_ = 720;
     float dpi_ = 160;
     bool mouseCaptured_ = false, escaped_ = false;
+    bool escapeFreed_ = false;   // the Escape held now freed the pointer: its release is not a pause
     // Virtual buttons held by a pad, a key or a touch button.
     bool zoomUp_ = false, zoomDown_ = false, spotOn_ = false, day_ = false, night_ = false;
 };

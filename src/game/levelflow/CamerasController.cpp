@@ -87,7 +87,24 @@ void CamerasController::StartKillWaveCutScene(std::vector<LvLManager::KillWavecu
     StartRoutine(WavekillCutScene(std::move(killWavecuts)));
 }
 
+namespace {
+// Counts a cutscene routine as playing for as long as its frame lives, whichever way it ends.
+class CutScenePlaying {
+public:
+    explicit CutScenePlaying(CamerasController* c) : controller_(c) { ++c->cutScenesPlaying; }
+    ~CutScenePlaying() {
+        if (CamerasController* c = controller_.Get()) --c->cutScenesPlaying;
+    }
+    CutScenePlaying(const CutScenePlaying&) = delete;
+    CutScenePlaying& operator=(const CutScenePlaying&) = delete;
+
+private:
+    Ref<CamerasController> controller_;
+};
+} // namespace
+
 Routine CamerasController::WaveCutScene(Ref<Transform> EnemyTr, Ref<Transform> WaveTr, Ref<Transform> EnemySpawnPoint) {
+    CutScenePlaying playing(this);
     SwitchCams(Cameras::Main_Cam, false);
     SetFollowLookAtVCams(VCameras::ZombiesCutSceneCam, EnemyTr.Get(), EnemySpawnPoint.Get());
     SwitchVCams(VCameras::ZombiesCutSceneCam, true);
@@ -107,6 +124,7 @@ Routine CamerasController::WaveCutScene(Ref<Transform> EnemyTr, Ref<Transform> W
 }
 
 Routine CamerasController::WavekillCutScene(std::vector<LvLManager::KillWavecut> killWavecuts) {
+    CutScenePlaying playing(this);
     if (killWavecuts.size() < 2) {
         Debug::LogError("CamerasController: the kill cutscene needs at least two shots (LvLManager.KillCut has " +
                         std::to_string(killWavecuts.size()) + ")");

@@ -33,6 +33,11 @@ public:
     Ref<VirtualCamera> Prev_VCam;
     Ref<GameObject> Active_Cam;
     Ref<GameObject> Prev_Cam;
+    int cutScenesPlaying = 0;      // wave and kill cutscene routines under way
+
+    // A cutscene has the view: the player's look input turns nothing meanwhile (a player who
+    // moved the mouse would come out of it staring elsewhere).
+    static bool CutSceneOwnsCamera() { return Instance && Instance->cutScenesPlaying > 0; }
 
     // Priorities of the virtual camera switched to and of the ones switched away from.
     static constexpr int ActivePriority = 12;

@@ -157,6 +157,7 @@ Routine ChaptersScripts::WinRoutine() {
 }
 
 void ChaptersScripts::GameOver() {
+    LostBool = true;
     Music(false);
     StartRoutine(DefeatRoutine());
 }

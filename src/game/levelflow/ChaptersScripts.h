@@ -15,6 +15,9 @@ public:
     int WinTotalCoins = 0;               // coins of the prize on the open result panel
     int WinTotalGems = 0;                // gems of that prize
     bool WinBool = false;                // a victory flow has started
+    bool LostBool = false;               // a defeat flow has started
+    // Won or lost: the result flows own the screen, and the HUD's offers are over.
+    static bool LevelEnded() { return Instance && (Instance->WinBool || Instance->LostBool); }
     int LvlNum = 0;                      // 0-based index of the created level (not in free mode)
     int ChapterAt = 0;                   // the stored "ChapterAt", read at activation in career mode
 

@@ -1,6 +1,7 @@
 #include "game/levelflow/UIManager.h"
 
 #include "game/ads/AdsManager1.h"
+#include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/GameManager.h"
 #include "game/menus/AudioManager.h"
 #include "game/menus/LevelChoice.h"
@@ -90,6 +91,9 @@ void UIManager::switchGun(int SelecteWeapon) {
 }
 
 void UIManager::HealthFullBtn() {
+    // Once the level is won or lost a kit saves nobody, and an advertisement would cover the
+    // result banner.
+    if (ChaptersScripts::LevelEnded()) return;
     int k = Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
     if (k <= 0) {
         if (rwd) rwd->ShowRewardedAd(7);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/levelflow/CamerasController.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerBehaviorListener.h"
 #include "game/player/PlayerManager.h"
@@ -40,7 +41,7 @@ bool FirstPersonBodyController::Alive() const { return !playerHealth || playerHe
 
 void FirstPersonBodyController::Update() {
     if (!Alive()) return;
-    if (Time::timeScale != 0) LookRotation();
+    if (Time::timeScale != 0 && !CamerasController::CutSceneOwnsCamera()) LookRotation();
     PlayerManager* pm = PlayerManager::Instance.Get();
     bool sitting = PlayerPosition && PlayerPosition->PlayerPosition == PlayerBehavior::Sit;
     if (pm && pm->Jump && !m_Jump && !sitting) m_Jump = true;

@@ -4,7 +4,9 @@
 
 #include "game/levelflow/UIManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Input.h"
+#include "platform/Prefs.h"
 #include "platform/Time.h"
 
 using B = PlayerBehavior;
@@ -12,6 +14,7 @@ using B = PlayerBehavior;
 void PlayerBehaviorListener::Start() {
     rgdbFPC = GetComponent<FirstPersonBodyController>();
     playerHealth = GetComponent<Health>();
+    autoReload = Prefs::GetInt(PrefKeys::AutoReload, PrefKeys::AutoReloadDefault) != 0;
     MovementStateListener();
 }
 
@@ -47,10 +50,52 @@ void PlayerBehaviorListener::MovementStateListener() {
     else if (s <= 2) MovementState = B::Idle;
 }
 
+void PlayerBehaviorListener::TakePresses(bool fire, bool reload) {
+    const bool fireDown = fire && !fireWasHeld_, reloadDown = reload && !reloadWasHeld_;
+    fireWasHeld_ = fire;
+    reloadWasHeld_ = reload;
+    if (Ammo != pressAmmo_) {
+        // A weapon change drops what was pressed for the weapon put away.
+        if (reloadPressed || shotPressed) refusal = "weapon change";
+        reloadPressed = shotPressed = false;
+        pressAmmo_ = Ammo;
+    }
+    if (!Ammo) return;
+    const WeaponAmmo& a = *Ammo;
+    const bool empty = !a.Unlimited && a.bulletCount <= 0;
+    if (reloadDown || (fireDown && empty)) {
+        if (!reloadDown && !autoReload) refusal = "automatic reload off";
+        else reloadPressed = true;
+    }
+    if (fireDown && !empty && !a.Unlimited) {
+        shotPressed = true;
+        shotRounds_ = a.bulletCount;
+        shotWaited_ = 0;
+    }
+    // Each waiting press is taken by the hands or refused by a rule.
+    if (reloadPressed) {
+        if (CurrentBehavior == B::Recharge) reloadPressed = false;
+        else if (a.Magazine < 1) reloadPressed = false, refusal = "no spare magazine";
+        else if (a.bulletCount >= a.maximalBulletGun) reloadPressed = false, refusal = "magazine full";
+    }
+    if (shotPressed) {
+        shotWaited_ += Time::deltaTime;
+        if (a.bulletCount != shotRounds_) shotPressed = false;   // a round went (or a reload came first)
+        else if (empty) shotPressed = false, refusal = "magazine empty";
+        else if (shotWaited_ > ShotBuffer) shotPressed = false, refusal = "too late";
+    }
+}
+
 void PlayerBehaviorListener::ActionListener() {
     PlayerManager* pm = PlayerManager::Instance.Get();
-    bool fire = TouchControls::GetButton("Fire2") || (pm && pm->ShootNow);
-    bool reload = pm && pm->Reload;
+    bool held = TouchControls::GetButton("Fire2") || (pm && pm->ShootNow);
+    bool reloadHeld = pm && pm->Reload;
+    TakePresses(held, reloadHeld);
+    // A kept press counts as held until it is taken.
+    bool fire = held || shotPressed;
+    bool reload = reloadHeld || reloadPressed;
+    // Fire reloads an empty gun only when the player wants it so.
+    bool fireReloads = held && autoReload;
     bool aiming = MovementState == B::Aiming || MovementState == B::AimingWalk;
     PlayerBehavior previous = PlayerAction;
     if (!Ammo) {
@@ -61,15 +106,15 @@ void PlayerBehaviorListener::ActionListener() {
         if (fire && !aiming && loaded) {
             PlayerAction = B::Shot;
             if (UIManager* ui = UIManager::Instance.Get(); ui && ui->FireHands) ui->FireHands->SetActive(false);
-        } else if (fire && !a.Unlimited && a.bulletCount == 0 && a.Magazine >= 1) {
+        } else if (fireReloads && !a.Unlimited && a.bulletCount == 0 && a.Magazine >= 1) {
             PlayerAction = B::Recharge;
         } else if (fire && aiming && loaded) {
             PlayerAction = B::AimingShot;
-        } else if (fire && aiming && !a.Unlimited && a.bulletCount <= 0 && a.Magazine >= 1) {
+        } else if (fireReloads && aiming && !a.Unlimited && a.bulletCount <= 0 && a.Magazine >= 1) {
             PlayerAction = B::Recharge;
         } else if (reload && !fire && a.Magazine >= 1 && a.bulletCount < a.maximalBulletGun) {
             PlayerAction = B::Recharge;
-        } else if ((fire || reload) && !a.Unlimited && a.bulletCount == 0 &&
+        } else if ((fireReloads || reload) && !a.Unlimited && a.bulletCount == 0 &&
                    (previous == B::Shot || previous == B::AimingShot) && a.Magazine >= 1) {
             PlayerAction = B::Recharge;
         } else {

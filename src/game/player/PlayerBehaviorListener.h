@@ -8,6 +8,8 @@
 #include "game/weapons/WeaponAmmo.h"
 #include "platform/Scene.h"
 
+#include <string>
+
 class PlayerBehaviorListener : public Behaviour {
 public:
     PlayerBehavior PlayerAction = PlayerBehavior::None;     // None, Shot, AimingShot or Recharge
@@ -21,6 +23,15 @@ public:
     Ref<WeaponAmmo> Ammo;                                   // the weapon in hand's rounds
     Ref<Health> playerHealth;                               // from the same object
 
+    // A press is never lost: a tap of reload (or of fire on an empty magazine) that the hands
+    // cannot take yet waits until they take it or a rule refuses it, and a tap of fire while a
+    // shot still plays is kept for the next one. `refusal` names the rule that last refused one.
+    static constexpr float ShotBuffer = 0.35f;   // a kept shot waits at most this long [s]
+    bool reloadPressed = false;                  // a reload press waits for the hands
+    bool shotPressed = false;                    // a fire press waits for the next shot
+    bool autoReload = true;                      // fire on an empty magazine reloads (stored "AutoReload")
+    std::string refusal;                         // "magazine full", "no spare magazine", "too late", ...
+
     void Start() override;
     void FixedUpdate() override;
 
@@ -31,6 +42,14 @@ public:
     void ResetGetHideState();
     void SetAmmo(WeaponAmmo* ammo);
 
+private:
+    void TakePresses(bool fire, bool reload);
+    bool fireWasHeld_ = false, reloadWasHeld_ = false;
+    Ref<WeaponAmmo> pressAmmo_;   // the weapon the waiting presses were made for
+    int shotRounds_ = 0;          // rounds loaded when the kept shot was pressed
+    float shotWaited_ = 0;        // how long the kept shot has waited [s]
+
+public:
     GS_METHODS(PlayerBehaviorListener, MovementStateListener, ActionListener, SetCurrentBehavior, ResetGetHideState)
     GS_FIELDS(PlayerBehaviorListener, PlayerAction, MovementState, PlayerPosition, CurrentBehavior, NextBehavior,
               rgdbFPC, WaitingTimer, Timer, Ammo, playerHealth)

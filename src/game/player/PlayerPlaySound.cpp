@@ -19,12 +19,22 @@ void PlayerPlaySound::PlaySound() {
         if (PartSysContr && plBehaviorContr->Ammo) plBehaviorContr->Ammo->RechargeGun();
         break;
     }
+    bool inEntry = false;
     for (auto& entry : BhSound) {
-        if (!info.IsName(entry.Behavior.AnimationName) || t < CycleTime::Point(t, percentAnimation)) continue;
+        if (!info.IsName(entry.Behavior.AnimationName)) continue;
+        inEntry = true;
+        if (t < CycleTime::Point(t, percentAnimation)) continue;
         // Held at its start while the state stays at or past the fraction.
         timer = 0;
         timerStart = true;
         break;
+    }
+    // A reload cut short (the next request takes over from 80 % of it, and its fade ends before
+    // 90 %) never reaches the fraction: leaving the state starts the re-arm as well, or the next
+    // reload would play without refilling.
+    if (!inEntry && soundPlaed && !timerStart) {
+        timer = 0;
+        timerStart = true;
     }
     if (soundPlaed && timerStart) {
         timer += Time::deltaTime;

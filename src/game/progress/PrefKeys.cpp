@@ -30,6 +30,7 @@ const std::vector<PrefKeyInfo>& PrefKeys::FixedKeys() {
         {Weapon, PrefType::Int, "0", "most recently unlocked weapon, the starting weapon"},
         {HealthKit, PrefType::Int, "3", "first-aid kits held"},
         {Tuortial, PrefType::Int, "0", "1 once the tutorial is done or skipped"},
+        {AutoReload, PrefType::Int, "1", "1: a fire press on an empty magazine reloads it; 0: only the reload button does"},
         {ChapterAt, PrefType::Int, "0", "career chapters completed"},
         {FlyLevel, PrefType::Int, "0", "flying levels completed"},
         {TransportLevel, PrefType::Int, "0", "transport levels completed"},

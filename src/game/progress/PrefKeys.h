@@ -49,6 +49,9 @@ public:
     static constexpr const char* GameOpenCounter = "gameOpenCounter";
     static constexpr const char* RemindRating = "remindRating";
     static constexpr const char* IsAppRated = "isAppRated";
+    // The player's control choices.
+    static constexpr const char* AutoReload = "AutoReload";   // 1: fire on an empty gun reloads it
+    static constexpr int AutoReloadDefault = 1;
 
     // Keys built from indexes: w weapon index, c chapter index (0-based), L level number (1-based).
     static std::string Buy(int w);

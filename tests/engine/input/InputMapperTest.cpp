@@ -99,7 +99,7 @@ TEST_F(InputMapping, DesktopBindingsPressTheNamedButtons) {
         const char* button;
     };
     const Case cases[] = {{SDLK_LSHIFT, "Run"}, {SDLK_SPACE, "Jump"}, {SDLK_c, "Crouch"}, {SDLK_r, "Reload"},
-                          {SDLK_1, "Weapon1"}, {SDLK_0, "Weapon0"},  {SDLK_f, "Flashlight"}, {SDLK_ESCAPE, "Pause"}};
+                          {SDLK_1, "Weapon0"}, {SDLK_2, "Weapon1"}, {SDLK_8, "Weapon7"}, {SDLK_0, "Weapon9"},  {SDLK_f, "Flashlight"}, {SDLK_ESCAPE, "Pause"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Send(Key(c.key, true));
@@ -232,6 +232,7 @@ TEST_F(InputMapping, GamepadSticksTriggersAndButtons) {
 }
 
 TEST_F(InputMapping, FocusLossReleasesEverythingHeld) {
+    input->mapper().SetMouseCaptured(true);
     Send(Key(SDLK_w, true));
     Send(MouseButton(SDL_BUTTON_RIGHT, true));
     Frame();
@@ -287,4 +288,43 @@ TEST_F(InputMapping, DayAndNightAreHeldByTheirKeysAndByTouchButtonsOfTheirNames)
     Send(e);
     Frame();
     EXPECT_FALSE(VirtualInput::GetButton("Day"));
+}
+
+TEST_F(InputMapping, AFreePointerClicksTheUIAndEscapeFreesTheCapturedPointerBeforeItPauses) {
+    Cursor::SetLocked(true);   // a level's controls show
+    // Free (a dialogue, or after Escape): a click is the UI's, never a shot, and takes the pointer back.
+    Send(MouseButton(SDL_BUTTON_LEFT, true));
+    Frame();
+    EXPECT_FALSE(TouchControls::GetButton("Fire2"));
+    Send(MouseButton(SDL_BUTTON_LEFT, false));
+    Frame();
+    EXPECT_TRUE(input->mapper().wantsCapture());
+    // Captured: Escape lets the pointer go and is no pause.
+    input->mapper().SetMouseCaptured(true);
+    Send(Key(SDLK_ESCAPE, true));
+    Frame();
+    EXPECT_FALSE(TouchControls::GetButtonDown("Pause"));
+    Send(Key(SDLK_ESCAPE, false));
+    Frame();
+    EXPECT_FALSE(TouchControls::GetButtonUp("Pause"));
+    EXPECT_FALSE(input->mapper().wantsCapture());
+    input->mapper().SetMouseCaptured(false);   // as the window lets it go
+    // Free: Escape (or P) is the pause key.
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_p}) {
+        Send(Key(k, true));
+        Frame();
+        EXPECT_TRUE(TouchControls::GetButtonDown("Pause")) << k;
+        Send(Key(k, false));
+        Frame();
+    }
+    // Captured, a held button is a game button and lets go even if the pointer is freed meanwhile.
+    input->mapper().SetMouseCaptured(true);
+    Send(MouseButton(SDL_BUTTON_LEFT, true));
+    Frame();
+    EXPECT_TRUE(TouchControls::GetButton("Fire2"));
+    input->mapper().SetMouseCaptured(false);
+    Send(MouseButton(SDL_BUTTON_LEFT, false));
+    Frame();
+    EXPECT_FALSE(TouchControls::GetButton("Fire2"));
+    Cursor::SetLocked(false);
 }

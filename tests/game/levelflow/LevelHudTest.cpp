@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BotRunner.h"
+#include "engine/ads/AdsService.h"
 #include "game/level/EnemyInstiate.h"
 #include "game/level/LevelPlayDriver.h"
 #include "game/level/LvLManager.h"
@@ -23,27 +24,14 @@
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
-#include "support/EngineFixture.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 30;
 
-class LevelHudTest : public EngineFixture {
+class LevelHudTest : public LevelSceneFixture {
 protected:
-    // Every service headless, as `graveshift --headless` runs them; `store` runs before the load.
-    void Load(int mode, int chapter, int level, const std::vector<std::pair<std::string, int>>& store = {}) {
-        EngineSettings settings;
-        settings.headless = true;
-        settings.contentDir = GS_CONTENT_DIR;
-        engine = std::make_unique<Engine>(settings);
-        CurrencyManager::instance = nullptr;
-        for (auto& [key, value] : store) Prefs::SetInt(key, value);
-        BotRunner run;
-        run.launch = {mode, chapter, level, 0};
-        std::string error;
-        ASSERT_TRUE(run.LoadLevel(*engine, error)) << error;
-    }
     void Step(float dt = kDt) {
         driver.Act(dt);
         engine->Step(dt);
@@ -94,16 +82,26 @@ protected:
     static Timer& LevelTimer() { return *UIManager::Instance->GameTimer->GetComponent<Timer>(); }
     static std::string TimerText() { return LevelTimer().uiText->text; }
 
-    void TearDown() override {
-        engine.reset();
-        EngineFixture::TearDown();
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        Time::timeScale = 1;
-    }
-
     LevelPlayDriver driver;
 };
+
+TEST_F(LevelHudTest, HealOffersNoAdvertisementOnceTheLevelIsLost) {
+    Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
+    PlayUntilControls();
+    UIManager* ui = UIManager::Instance.Get();
+    AdsService* ads = engine->GetService<AdsService>();
+    ASSERT_TRUE(ads);
+    for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
+    ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
+    PlayerHealth().health = 0;   // the defeat banner shows; the controls stay up under it a moment
+    for (float t = 0; t < 2 && !ui->GameOverBarPanel->activeInHierarchy(); t += kDt) Step();
+    ASSERT_TRUE(ui->GameOverBarPanel->activeInHierarchy());
+    const int shown = ads->overlay().shownCount();
+    TapRegion("Heal");
+    Run(0.5f);
+    EXPECT_EQ(ads->overlay().shownCount(), shown) << "an advertisement opened over the defeat banner";
+    EXPECT_FALSE(ads->overlay().visible());
+}
 
 TEST_F(LevelHudTest, TheHealButtonSpendsAKitOnlyOnAHurtPlayerAndThenOffersTheAdvertisement) {
     LogCapture log;

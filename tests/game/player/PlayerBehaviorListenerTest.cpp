@@ -96,7 +96,50 @@ TEST_F(PlayerBehaviorListenerTest, FireButtonOfTheTouchControlsFiresToo) {
     EXPECT_EQ(listener->NextBehavior, B::Shot);
     InputState::SetButton(InputState::Source::Touch, "Fire2", false);
     Frame();
+    EXPECT_EQ(listener->NextBehavior, B::Shot) << "a tap is kept until the hands fire it";
+    ammo->bulletCount = 2;   // the hands fired it
+    Frame();
     EXPECT_EQ(listener->NextBehavior, B::Idle);
+}
+
+TEST_F(PlayerBehaviorListenerTest, AKeptPressWaitsUntilTakenOrRefusedByItsRule) {
+    struct Case {
+        const char* name;
+        bool reloadTap;    // else a fire tap
+        int bullets, magazines;
+        float waited;      // seconds played after the tap, nobody taking it
+        PlayerBehavior next;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"reload tap waits", true, 3, 2, 1.0f, B::Recharge, ""},
+        {"reload tap on a full magazine", true, 8, 2, 0.1f, B::Idle, "magazine full"},
+        {"reload tap without spare magazines", true, 3, 0, 0.1f, B::Idle, "no spare magazine"},
+        {"fire tap on an empty gun reloads", false, 0, 2, 1.0f, B::Recharge, ""},
+        {"fire tap on an empty gun, no magazines", false, 0, 0, 0.1f, B::Idle, "no spare magazine"},
+        {"fire tap waits a moment", false, 3, 2, PlayerBehaviorListener::ShotBuffer - 0.05f, B::Shot, ""},
+        {"fire tap too long ago", false, 3, 2, PlayerBehaviorListener::ShotBuffer + 0.05f, B::Idle, "too late"},
+    };
+    // The hands are early in a shot that blocks every change, so nothing is taken.
+    control->BlockedAnimation = {"Shot"};
+    Place("Shot", 0.1f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener->reloadPressed = listener->shotPressed = false;
+        listener->refusal.clear();
+        listener->PlayerAction = B::None;
+        ammo->bulletCount = c.bullets;
+        ammo->Magazine = c.magazines;
+        ammo->maximalBulletGun = 8;
+        bool& flag = c.reloadTap ? manager->Reload : manager->ShootNow;
+        flag = true;
+        Frame();
+        flag = false;
+        for (float t = kDt; t < c.waited; t += kDt) Frame();
+        EXPECT_EQ(listener->NextBehavior, c.next);
+        EXPECT_EQ(listener->refusal, c.refusal);
+        Frame();
+    }
 }
 
 TEST_F(PlayerBehaviorListenerTest, RunningWinsOverShootingAndAnyActionOverMoving) {
@@ -112,6 +155,7 @@ TEST_F(PlayerBehaviorListenerTest, RunningWinsOverShootingAndAnyActionOverMoving
     EXPECT_EQ(listener->MovementState, B::Walk);
     EXPECT_EQ(listener->NextBehavior, B::Shot);
     manager->ShootNow = false;
+    ammo->bulletCount = 2;   // the hands fired
     Frame();
     EXPECT_EQ(listener->NextBehavior, B::Walk);
 }
