@@ -10,6 +10,7 @@
 #include "game/menus/TuortialManager.h"
 #include "game/menus/TypeWriterEffect1.h"
 #include "platform/Prefs.h"
+#include "platform/UI.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -99,8 +100,12 @@ TEST_F(TuortialLevelTest, AFirstTimePlayerIsWalkedThroughTheControlsBeforeTheWal
     EXPECT_EQ(Noticed(), 0) << "the walkers are still where they rose";
 }
 
-TEST_F(TuortialLevelTest, ADoneTutorialLeavesEveryControlShownAndNoLightsLit) {
+TEST_F(TuortialLevelTest, ADoneTutorialLeavesEveryControlShownAndNoLightsLitAndTheGreetingUsesTheName) {
     Load(1);
+    Prefs::SetString("PlayerName", "Ana");   // saved by the menu's name box
+    ASSERT_TRUE(StepUntil([] { auto* d = TypeWriterEffect1::Instance.Get(); return d && d->LineNum == 0 && d->StoryText &&
+                                                                              d->StoryText->text == "Hi! Mr.Ana"; }, 20))
+        << "the opening line greets the player by the stored name";
     CloseDialogue();
     ASSERT_TRUE(StepUntil([] { return Shown("Canvas/GameControllPanel"); }, 30));
     // Past the cutscene's end and its tutorial call (headless frames: game time, not the clock).

@@ -21,18 +21,6 @@ struct WindowSize {
     int w, h;
 };
 
-double BrightShare(const CapturedFrame& f, const UIRect& r) {
-    int bright = 0, all = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= f.w || y >= f.h) continue;
-            const uint8_t* p = f.At(x, y);
-            bright += p[0] > 180 && p[1] > 180 && p[2] > 160;
-            ++all;
-        }
-    return all ? static_cast<double>(bright) / all : 0;
-}
-
 class ProfilePanelsScreenshotTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
@@ -92,7 +80,7 @@ protected:
         EXPECT_NEAR(inside[2], 0x36, 4);
         const uint8_t* outside = f.At(4, 4);
         EXPECT_LT(outside[0], 0x40) << "the menu around the card is dimmed";
-        double letters = BrightShare(f, RectOf(root, heading));
+        double letters = f.ShareAbove(RectOf(root, heading), 180, 180, 160);   // the headings' pale green
         EXPECT_GT(letters, 0.05) << heading << " shows letters";
         EXPECT_LT(letters, 0.7) << heading << " as letters, not a block";
         UIRect b = RectOf(root, button);
