@@ -8,6 +8,7 @@
 #include "app/BotRunner.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/CurrencyManager.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "support/EngineFixture.h"
@@ -21,6 +22,9 @@ protected:
         settings.contentDir = GS_CONTENT_DIR;
         engine = std::make_unique<Engine>(settings);
         CurrencyManager::instance = nullptr;
+        // A player past the controls tutorial: career level 1 would hold its buttons back for a
+        // first-time player (a store entry can say otherwise).
+        Prefs::SetInt(PrefKeys::Tuortial, 1);
         for (auto& [key, value] : store) Prefs::SetInt(key, value);
         BotRunner run;
         run.launch = {mode, chapter, level, 0};
