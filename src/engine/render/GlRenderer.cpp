@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -78,11 +79,17 @@ bool GlRenderer::Init(std::string& error) {
         // the submission at least (pinned, slices measured slower: the submitting thread
         // then shares its core with a raster thread the whole frame).
         std::vector<int> cores = RasterThreads::AllowedCores();
-        pinnedRasterThreads_ = RasterThreads::Spread(RasterThreads::OfRasteriser(name), cores);
-        sliceTriangles_ = pinnedRasterThreads_ > 0 ? 0 : kSoftwareSliceTriangles;
-        if (pinnedRasterThreads_ > 0)
-            Debug::Log("render: " + std::to_string(pinnedRasterThreads_) + " raster threads pinned one to a core over " +
-                       std::to_string(cores.size()) + " cores");
+        if (std::string(name).find("llvmpipe") != std::string::npos)
+            rasterPinner_ = RasterThreadPinner("llvmpipe-", RasterThreadPinner::LlvmpipeThreads(std::getenv("LP_NUM_THREADS"),
+                                                                                               static_cast<int>(cores.size())),
+                                               cores);
+        sliceTriangles_ = kSoftwareSliceTriangles;
+        rasterLooksLeft_ = kRasterThreadLooks;
+        // A raster thread names itself when it first runs, and a finished frame has run them
+        // all: one cleared frame waited for lets the first look find every one of them.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glFinish();
+        LookForRasterThreads();
     }
     // The plain variant is wanted at once; the others on first use.
     if (!BuildVariant(0, error)) return false;
@@ -299,8 +306,26 @@ void GlRenderer::EnsureShadowTarget(int size) {
     shadowSize_ = size;
 }
 
+void GlRenderer::LookForRasterThreads() {
+    if (rasterLooksLeft_ <= 0) return;
+    --rasterLooksLeft_;
+    bool wasWhole = rasterPinner_.allPinned();
+    bool complete = rasterPinner_.Update();
+    if (rasterPinner_.allPinned() != wasWhole) sliceTriangles_ = rasterPinner_.allPinned() ? 0 : kSoftwareSliceTriangles;
+    if (!complete && rasterLooksLeft_ > 0) return;
+    rasterLooksLeft_ = 0;
+    const RasterThreadPinner& p = rasterPinner_;
+    if (p.expected() == 0) return;
+    std::string counts = std::to_string(p.pinned()) + " of " + std::to_string(p.expected()) + " raster threads";
+    if (p.allPinned())
+        Debug::Log("render: " + counts + " pinned one to a core over " + std::to_string(p.cores().size()) + " cores");
+    else
+        Debug::Log("render: " + counts + " pinned (" + std::to_string(p.seen()) + " appeared); the frame is drawn in slices");
+}
+
 void GlRenderer::RenderFrame(int width, int height) {
     ++frame_;
+    LookForRasterThreads();
     stats_ = {};
     sliceFill_ = 0;   // the present flushes whatever is left
     lastLit_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/RasterThreadPinner.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/StaticBatcher.h"
 #include "platform/Render.h"
@@ -48,8 +49,15 @@ public:
     static bool IsSoftwareRasteriser(const char* glRenderer);
     void SetSliceTriangles(int triangles) { sliceTriangles_ = std::max(0, triangles); }
     int sliceTriangles() const { return sliceTriangles_; }
-    // How many of the rasteriser's threads Init pinned one to a core (0 on a GPU).
-    int pinnedRasterThreads() const { return pinnedRasterThreads_; }
+    // How many of the rasteriser's threads are pinned one to a core (0 on a GPU). Init pins
+    // those it finds; each frame looks for the rest until all the rasteriser starts are found,
+    // for kRasterThreadLooks looks at most (a rasteriser that starts fewer must not cost a look
+    // every frame for ever). Until all are pinned the frame is sliced.
+    static constexpr int kRasterThreadLooks = 120;
+    int pinnedRasterThreads() const { return rasterPinner_.pinned(); }
+    const RasterThreadPinner& rasterThreads() const { return rasterPinner_; }
+    // No more looks for raster threads: all were found, or the looks ran out.
+    bool rasterThreadsSettled() const { return rasterLooksLeft_ <= 0; }
     // The finished frame in the default framebuffer, top row first, RGBA.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -146,6 +154,8 @@ private:
     static bool TooSmallToSee(const CameraView& v, float size, const Vector3& lo, const Vector3& hi);
     // Counts a draw's triangles toward the current slice, flushing it when it is full.
     void Submitted(int triangles);
+    // Pins raster threads that appeared since the last look, and slices the frame until all are.
+    void LookForRasterThreads();
     void DrawShadowMap(const Camera& camera);
     void CollectBlobShadows(const CameraView& v, const Frustum& f);
     void CollectParticles(const CameraView& v, bool additive);
@@ -192,6 +202,7 @@ private:
     std::vector<DepthBand> depthBands_;
     const LitVariant* lastLit_ = nullptr;
     int sliceTriangles_ = 0;
-    int pinnedRasterThreads_ = 0;
+    RasterThreadPinner rasterPinner_;
+    int rasterLooksLeft_ = 0;
     int sliceFill_ = 0;
 };

@@ -7,22 +7,28 @@
 #include <sched.h>
 #endif
 
-std::vector<int> RasterThreads::Find(const std::string& namePrefix) {
-    std::vector<int> ids;
+std::vector<RasterThreads::Named> RasterThreads::FindNamed(const std::string& namePrefix) {
+    std::vector<Named> found;
 #ifdef __linux__
     DIR* dir = opendir("/proc/self/task");
-    if (!dir) return ids;
+    if (!dir) return found;
     while (const dirent* e = readdir(dir)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
         std::string name;
         if (std::getline(comm, name) && name.compare(0, namePrefix.size(), namePrefix) == 0)
-            ids.push_back(std::stoi(e->d_name));
+            found.push_back({std::stoi(e->d_name), name});
     }
     closedir(dir);
 #else
     (void)namePrefix;
 #endif
+    return found;
+}
+
+std::vector<int> RasterThreads::Find(const std::string& namePrefix) {
+    std::vector<int> ids;
+    for (const Named& t : FindNamed(namePrefix)) ids.push_back(t.id);
     return ids;
 }
 
@@ -49,37 +55,41 @@ int RasterThreads::PinnedCore(int threadId) {
     return -1;
 }
 
-namespace {
-
-int SetCores(const std::vector<int>& threadIds, const std::vector<int>& cores, bool oneEach) {
-    int done = 0;
+bool RasterThreads::Pin(int threadId, int core) {
 #ifdef __linux__
-    for (size_t i = 0; i < threadIds.size(); ++i) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (oneEach) CPU_SET(cores[i % cores.size()], &set);
-        else
-            for (int c : cores) CPU_SET(c, &set);
-        if (sched_setaffinity(threadIds[i], sizeof set, &set) == 0) ++done;
-    }
+    if (core < 0 || core >= CPU_SETSIZE) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    return sched_setaffinity(threadId, sizeof set, &set) == 0;
 #else
-    (void)threadIds;
-    (void)cores;
-    (void)oneEach;
+    (void)threadId;
+    (void)core;
+    return false;
 #endif
-    return done;
 }
-
-} // namespace
 
 int RasterThreads::Spread(const std::vector<int>& threadIds, const std::vector<int>& cores) {
     if (cores.size() < 2) return 0;
-    return SetCores(threadIds, cores, true);
+    int done = 0;
+    for (size_t i = 0; i < threadIds.size(); ++i)
+        if (Pin(threadIds[i], cores[i % cores.size()])) ++done;
+    return done;
 }
 
 int RasterThreads::Free(const std::vector<int>& threadIds, const std::vector<int>& cores) {
     if (cores.empty()) return 0;
-    return SetCores(threadIds, cores, false);
+    int done = 0;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cores) CPU_SET(c, &set);
+    for (int id : threadIds)
+        if (sched_setaffinity(id, sizeof set, &set) == 0) ++done;
+#else
+    (void)threadIds;
+#endif
+    return done;
 }
 
 std::vector<int> RasterThreads::OfRasteriser(const char* glRenderer) {

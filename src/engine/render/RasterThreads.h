@@ -9,12 +9,20 @@
 
 class RasterThreads {
 public:
-    // Threads of this process whose name starts with the prefix, by thread id (Linux; none elsewhere).
+    struct Named {
+        int id;
+        std::string name;
+    };
+    // Threads of this process whose name starts with the prefix (Linux; none elsewhere).
+    static std::vector<Named> FindNamed(const std::string& namePrefix);
+    // The same, by thread id only.
     static std::vector<int> Find(const std::string& namePrefix);
     // The cores this process may run on, in rising order.
     static std::vector<int> AllowedCores();
     // The one core a thread may run on; -1 if it may run on several (or cannot be asked).
     static int PinnedCore(int threadId);
+    // Lets the thread run on that core only; false if the system refuses.
+    static bool Pin(int threadId, int core);
     // Pins the threads in turn to the cores, round robin; returns how many were pinned. With a
     // single core there is nothing to spread and nothing is pinned.
     static int Spread(const std::vector<int>& threadIds, const std::vector<int>& cores);

@@ -75,3 +75,11 @@ const PrefKeyInfo* PrefKeys::Find(const std::string& key) {
     }
     return nullptr;
 }
+
+int PrefKeys::IntDefault(const std::string& key) {
+    const PrefKeyInfo* info = Find(key);
+    if (!info || info->type != PrefType::Int) return 0;
+    const std::string text = info->defaultValue;
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) return 0;
+    return std::stoi(text);
+}

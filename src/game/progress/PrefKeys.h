@@ -66,4 +66,7 @@ public:
     static const std::vector<PrefKeyInfo>& FixedKeys();
     static const std::vector<PrefKeyInfo>& Patterns();
     static const PrefKeyInfo* Find(const std::string& key);   // fixed keys and pattern keys
+    // The default every reader of an integer key assumes (3 for "HealthKit"); 0 for keys whose
+    // default is a component's setting and for keys the table does not know.
+    static int IntDefault(const std::string& key);
 };
