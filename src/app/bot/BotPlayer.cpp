@@ -14,9 +14,11 @@
 #include "game/levelflow/UIManager.h"
 #include "game/menus/TypeWriterEffect1.h"
 #include "game/player/FirstPersonBodyController.h"
+#include "game/player/FirstAidKit.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/weapons/ArmoredBox.h"
 #include "game/weapons/ChangingGun.h"
 #include "game/weapons/WeaponAmmo.h"
 #include "platform/Physics.h"
@@ -33,6 +35,8 @@ constexpr float kCornerReached = 0.6f;     // a path corner this near is passed 
 constexpr int kPlayerLayer = 8;
 constexpr float kInsideDestination = 3.5f;   // nearer than this the body is in a destination without a box [m]
 constexpr float kWaitBeyond = 2.0f;          // a wave is fought this far outside the destination [m]
+constexpr float kPickupReach = 40.0f;        // pickups farther than this are not fetched [m]
+constexpr float kPickupSafeRange = 8.0f;     // no fetching while a seen zombie is nearer than this [m]
 const Vector2 kLookHome(0.62f, 0.32f);     // where the look finger goes down: clear of every button
 const Vector2 kLookMin(0.53f, 0.06f), kLookMax(0.99f, 0.94f);
 
@@ -45,12 +49,44 @@ float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * Math::Rad2Deg; }
 float PitchOf(const Vector3& d) { return std::asin(std::clamp(-d.y, -1.0f, 1.0f)) * Math::Rad2Deg; }   // down is positive
 
 // Where a zombie is hit best: its chest box, else a point at chest height.
+// The centre of the zombie's first hit zone (its body): a low spider is aimed at where it is, not
+// where a walker's chest would be.
 Vector3 AimPointOf(EnemyHealth& e) {
+    for (const Ref<Collider>& zone : e.colliderList) {
+        Collider* c = zone.Get();
+        if (!c || !c->gameObject().CompareTag("HitedEnemy")) continue;
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) return box->transform().TransformPoint(box->center);
+        if (auto* ball = dynamic_cast<SphereCollider*>(c)) return ball->transform().TransformPoint(ball->center);
+        if (auto* pill = dynamic_cast<CapsuleCollider*>(c)) return pill->transform().TransformPoint(pill->center);
+    }
     if (auto* box = e.gameObject().GetComponentInChildren<BoxCollider>())
         if (box->gameObject().CompareTag("HitedEnemy")) return box->transform().TransformPoint(box->center);
     return e.transform().position() + Vector3(0, 1.2f, 0);
 }
 } // namespace
+
+// The nearest pickup worth a walk: an ammunition crate when the weapon in hand is down to its last
+// spare magazine, a first-aid kit when hurt with no kit of one's own; within reach on foot.
+bool BotPlayer::WantedPickup(GameObject& player, const Vector3& feet, Vector3& at) const {
+    PlayerManager* pm = PlayerManager::Instance.Get();
+    WeaponAmmo* ammo = nullptr;
+    if (pm && pm->ChangingGun && pm->ChangingGun->CurrentAnimator.gameObjForAnimator)
+        ammo = pm->ChangingGun->CurrentAnimator.gameObjForAnimator->GetComponent<WeaponAmmo>();
+    bool wantAmmo = ammo && !ammo->Unlimited && ammo->Magazine <= 1;
+    auto* health = player.GetComponent<Health>();
+    bool wantKit = health && health->health < 60 && Prefs::GetInt(PrefKeys::HealthKit, PrefKeys::HealthKitDefault) <= 0;
+    float best = kPickupReach;
+    bool found = false;
+    auto consider = [&](const Transform& t) {
+        float d = glm::length(t.position() - feet);
+        if (d < best) best = d, at = t.position(), found = true;
+    };
+    if (wantAmmo)
+        for (ArmoredBox* b : FindObjectsOfType<ArmoredBox>()) consider(b->transform());
+    if (wantKit)
+        for (FirstAidKit* k : FindObjectsOfType<FirstAidKit>()) consider(k->transform());
+    return found;
+}
 
 float BotPlayer::LookGainX() const {
     InputService* input = Engine::HasCurrent() ? Engine::Current().GetService<InputService>() : nullptr;
@@ -347,6 +383,9 @@ void BotPlayer::Play(GameObject& player) {
     } else if (tooClose) {
         Stick(camera, feet - enemyAt);
         fingers_.Up(BotFingers::Run);
+    } else if (Vector3 pickupAt; (!t.visible || t.distance > kPickupSafeRange) && WantedPickup(player, feet, pickupAt)) {
+        // Low on rounds or hurt with no kit left: fetch what the level left lying, as a player would.
+        Walk(camera, feet, pickupAt, true);
     } else if (destination && !waveOn && mustReenter_) {
         Stick(camera, feet - destAt);
         fingers_.Up(BotFingers::Run);

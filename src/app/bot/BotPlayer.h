@@ -54,6 +54,7 @@ private:
     void Stick(const Transform& camera, Vector3 worldDir);
     void Weapons(GameObject& player, bool fighting);
     void Heal(GameObject& player);
+    bool WantedPickup(GameObject& player, const Vector3& feet, Vector3& at) const;
     bool TapWidget(const GameObject* widget);
     bool TapRegion(const char* name);
     float LookGainX() const;   // degrees of yaw per screen width of finger travel

@@ -27,8 +27,13 @@ void CarrersModeScript::Start() {
     if (GameObject* chapter = Entry(Chapters, index, *this)) chapter->SetActive(true);
 }
 
-void CarrersModeScript::UpdateChapter() {
+void CarrersModeScript::UnlockNextChapter() {
     const int chapter = CareerModeManager::currentChapter();
     if (chapter == Prefs::GetInt(PrefKeys::ChapterAt, 0) + 1) Prefs::SetInt(PrefKeys::ChapterAt, chapter);
+}
+
+void CarrersModeScript::UpdateChapter() {
+    const int chapter = CareerModeManager::currentChapter();
+    UnlockNextChapter();
     if (GameObject* c = Entry(Chapters, chapter - 1, *this)) c->SetActive(false);
 }

@@ -16,6 +16,9 @@ public:
     // After a career victory on level 10 or higher: unlocks the next chapter when this one was
     // the newest, and hides the chapter with its level.
     void UpdateChapter();
+    // UpdateChapter's first half: the unlock alone, stored at once, while the chapter's victory
+    // panel is still being filled in (UpdateChapter afterwards repeats it harmlessly).
+    void UnlockNextChapter();
 
     GS_FIELDS(CarrersModeScript, Chapters)
 };

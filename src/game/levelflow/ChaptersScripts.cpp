@@ -128,6 +128,7 @@ Routine ChaptersScripts::WinRoutine() {
     Credit(WinTotalCoins, WinTotalGems);
 
     if (Prefs::GetInt(PrefKeys::Territorial, 0) == 0) Prefs::SetInt(PrefKeys::Territorial, 1);
+    bool completeChapter = false;
 
     if ((chapter == 4 || mode == 4 || mode == 2) && level == 10) {
         // The last level of the chapter or mode: nothing further to unlock, no next button.
@@ -147,13 +148,17 @@ Routine ChaptersScripts::WinRoutine() {
             Prefs::SetInt(PrefKeys::ChapterCompletePer(c), p + 10);
         }
         if (level >= 10) {
-            if (CarrersModeScript::Instance) CarrersModeScript::Instance->UpdateChapter();
+            // The unlock is stored now; hiding the chapter (which stops this routine with it)
+            // waits until the panel is complete, or its level logo would never show.
+            completeChapter = true;
+            if (CarrersModeScript::Instance) CarrersModeScript::Instance->UnlockNextChapter();
             else Debug::LogError("ChaptersScripts: no CarrersModeScript; the chapter cannot be completed");
         }
     }
 
     co_await Wait(1.5f);
     if ((ui = UIManager::Instance.Get())) Show(ui->LevelLogo, true);
+    if (completeChapter && CarrersModeScript::Instance) CarrersModeScript::Instance->UpdateChapter();
 }
 
 void ChaptersScripts::GameOver() {

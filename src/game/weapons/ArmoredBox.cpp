@@ -22,6 +22,9 @@ void ArmoredBox::OnTriggerEnter(Collider& other) {
                 if (r.animationName != entry.animationName) continue;
                 ammo->Magazine += r.Magazine;
                 ammo->bulletCount += r.bulletCount;
+                // A weapon that ran dry refused every reload since; with magazines in hand again it
+                // must reload, or the crate would have been picked up for nothing.
+                if (ammo->Magazine > 0) ammo->magazineEmpty = false;
                 break;
             }
         }

@@ -94,7 +94,10 @@ TEST_F(ChaptersScriptsTest, ChapterTenCompletesTheChapterAndUnlocksTheNext) {
     EXPECT_TRUE(Obj("HUD/WinPanel/Next").activeSelf()) << "a later chapter follows";
     EXPECT_EQ(Prefs::GetInt(PrefKeys::LevelAt(1), 0), 10);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterCompletePer(1), 0), 10);
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterAt, 0), 2);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterAt, 0), 2) << "stored at once";
+    EXPECT_TRUE(Obj("Mode/C2").activeSelf()) << "the panel is still being filled in";
+    Run(1.6f);
+    EXPECT_TRUE(Obj("HUD/WinPanel/Logo").activeSelf()) << "the panel is finished before the chapter closes";
     EXPECT_FALSE(Obj("Mode/C2").activeSelf()) << "the chapter is hidden with its level";
 }
 

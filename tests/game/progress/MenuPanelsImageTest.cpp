@@ -128,15 +128,16 @@ protected:
                 << name << " has more lines than its box holds";
         }
     }
-    // Share of pixels in a picture rectangle (top-left origin) that differ from `bg` clearly.
-    double Drawn(int x0, int y0, int x1, int y1, int r, int g, int b) const {
-        long n = 0, drawn = 0;
+    // Share of pixels in a picture rectangle that differ clearly between `before` and the last capture.
+    double Changed(const std::vector<uint8_t>& before, int x0, int y0, int x1, int y1) const {
+        long n = 0, changed = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x, ++n) {
-                size_t i = (static_cast<size_t>(H - 1 - y) * W + static_cast<size_t>(x)) * 4;
-                drawn += std::abs(pixels[i] - r) + std::abs(pixels[i + 1] - g) + std::abs(pixels[i + 2] - b) > 40;
+                size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
+                changed += std::abs(pixels[i] - before[i]) + std::abs(pixels[i + 1] - before[i + 1]) +
+                               std::abs(pixels[i + 2] - before[i + 2]) > 30;
             }
-        return n ? static_cast<double>(drawn) / n : 0;
+        return n ? static_cast<double>(changed) / n : 0;
     }
 
     int W = 0, H = 0;
@@ -153,8 +154,13 @@ TEST_P(MenuPanelsImageTest, TheShopShowsTheWeaponAndEveryControlAFingerCanPress)
     Frames(5);
     Capture("shop-locked");
     CheckPanel("/Canvas/WeaponSelectionPanel");
-    // The pistol on its pedestal in the middle, over the stage's clear colour (0.09, 0.1, 0.14).
-    EXPECT_GT(Drawn(W * 2 / 5, H / 3, W * 3 / 5, H * 2 / 3, 23, 26, 36), 0.05) << "the weapon's model is drawn";
+    // The pistol on its pedestal in the middle: the picture there changes when it is taken away.
+    const std::vector<uint8_t> withModel = pixels;
+    GameObject* pistol = WeaponSelectionManager::Instance->modelss.Models[0].Get();
+    pistol->SetActive(false);
+    Capture("shop-no-model");
+    EXPECT_GT(Changed(withModel, W * 2 / 5, H / 3, W * 3 / 5, H * 2 / 3), 0.1) << "the weapon's model is drawn in the middle";
+    pistol->SetActive(true);
     // Buy it (the fresh wallet holds 500 coins), then look at the owned weapon.
     const int coins = CurrencyManager::instance->GetCoins();
     Tap("/Canvas/WeaponSelectionPanel/Offer/UnlockCoinsBtn");

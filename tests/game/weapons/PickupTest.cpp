@@ -54,6 +54,20 @@ TEST_F(PickupTest, CrateTopsUpEveryCarriedWeaponByItsKind) {
     EXPECT_TRUE(sound->source->isPlaying());
 }
 
+// A pistol that ran dry (a reload found no magazine) reloads again once a crate brought some.
+TEST_F(PickupTest, ACrateMakesADryWeaponReloadAgain) {
+    WeaponAmmo& pistol = AmmoOf("HandsGun");
+    pistol.Magazine = 0;
+    pistol.bulletCount = 0;
+    pistol.RechargeGun();
+    ASSERT_TRUE(pistol.magazineEmpty);
+    ASSERT_TRUE(WalkUntil(-90, [&] { return GameObject::Find("Pickups/AmmoCrate") == nullptr; }));
+    EXPECT_FALSE(pistol.magazineEmpty);
+    pistol.RechargeGun();
+    EXPECT_EQ(pistol.bulletCount, pistol.maximalBullet);
+    EXPECT_EQ(pistol.Magazine, 4);
+}
+
 TEST_F(PickupTest, KitStaysForAHealthyPlayerAndHealsAHurtOne) {
     GameObject* kit = GameObject::Find("Pickups/FirstAidKit");
     ASSERT_TRUE(kit);
