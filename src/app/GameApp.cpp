@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/BotRunner.h"
+#include "app/FrameStats.h"
 #include "app/LevelResult.h"
 #include "app/LevelRun.h"
 #include "app/ScriptRunner.h"
@@ -24,6 +25,7 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
+#include "game/level/EnemyInstiate.h"
 #include "platform/Debug.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
@@ -52,7 +54,8 @@ struct Options {
     std::string screenshot;
     std::string script;
     int width = 1280, height = 720;
-    bool fullscreen = false, noVsync = false, overlay = false;
+    bool fullscreen = false, noVsync = false, overlay = false, frameStats = false;
+    std::string gl = WindowService::GlApiName(WindowService::kDefaultGl);
     int quality = -1;
 };
 
@@ -85,19 +88,41 @@ void ArmScreenshot(const Options& o, int64_t frame, int64_t lastFrame) {
     if (!o.screenshot.empty() && frame == lastFrame) ScreenCapture::CaptureScreenshot(o.screenshot);
 }
 
-int RunWindowed(Engine& engine, const Options& o, LevelRun& run) {
+// Zombies the player can see: alive, in front of the camera that draws the world, inside its picture.
+int ZombiesInView() {
+    Camera* cam = Camera::main();
+    if (!cam || !EnemyInstiate::Instance) return 0;
+    int n = 0;
+    for (auto& e : EnemyInstiate::Instance->ActiveEnemies) {
+        if (!e || !e->activeInHierarchy()) continue;
+        Vector3 v = cam->WorldToViewportPoint(e->transform().position() + Vector3(0, 1, 0));
+        if (v.z > cam->nearClipPlane && v.z < cam->farClipPlane && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1) ++n;
+    }
+    return n;
+}
+
+int RunWindowed(Engine& engine, const Options& o, LevelRun& run, FrameStats* stats) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto start = last;
+    double cpuBefore = FrameStats::ProcessCpuMs();
     int64_t frame = 0;
     while (!Application::quitRequested) {
         if (o.frames >= 0 && frame >= o.frames) break;
         if (o.seconds >= 0 && std::chrono::duration<double>(Clock::now() - start).count() >= o.seconds) break;
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
+        if (stats && frame > 0) {
+            // The frame before this one, sleep included, ended now.
+            double cpu = FrameStats::ProcessCpuMs();
+            if (frame > 1) stats->Add(std::chrono::duration<double, std::milli>(now - last).count(), cpu - cpuBefore);
+            cpuBefore = cpu;
+            if (run.result) stats->AddInView(ZombiesInView());
+        }
         last = now;
         ArmScreenshot(o, frame, o.frames - 1);
         engine.Step(run.BeginFrame(dt));
+        if (stats && frame == 0) stats->firstFrameMs = FrameStats::ProcessAgeMs();
         ++frame;
         if (run.EndFrame()) break;
         // Hold the target frame rate; in the background, idle at a few frames a second.
@@ -129,12 +154,16 @@ int RunGame(int argc, char** argv) {
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--clock", o.clock, "Start the local clock at this moment: \"yyyy-MM-dd HH:mm:ss\"");
     app.add_option("--screenshot", o.screenshot, "Write the last frame (of --frames N) to this PNG file");
-    app.add_option("--width", o.width, "Window width [px]")->check(CLI::Range(320, 7680));
+    app.add_option("--width", o.width, "Window width [px] (headless: the screen the UI lays out on)")->check(CLI::Range(320, 7680));
     app.add_option("--height", o.height, "Window height [px]")->check(CLI::Range(240, 4320));
     app.add_flag("--fullscreen", o.fullscreen, "Open fullscreen (F11 toggles)");
     app.add_flag("--no-vsync", o.noVsync, "Do not wait for the display's refresh");
+    app.add_option("--gl", o.gl, "The GL to draw with: desktop (OpenGL 3.3 core) or es (OpenGL ES 3.0, as on phones)")
+        ->check(CLI::IsMember({"desktop", "es"}));
     app.add_option("--quality", o.quality, "Graphics quality level: 0 Low, 1 Medium, 2 High")->check(CLI::Range(0, 2));
     app.add_flag("--overlay", o.overlay, "Show the frame-time overlay (F3 toggles it)");
+    app.add_flag("--frame-stats", o.frameStats,
+                 "When a windowed run ends, print one line: frames, fps, p50, p99, max, CPU ms per frame, peak memory");
     auto* scriptOption = app.add_option("--script", o.script,
         "Play the UI from a script: tap NAME, wait S, until NAME [S], expect NAME, expect-not NAME, play, "
         "clock +HOURS, screenshot FILE, quit (one a line; a failed step exits with status 3)");
@@ -245,10 +274,16 @@ int RunGame(int argc, char** argv) {
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    if (settings.headless) {
+        // No window says how big the screen is: the touch regions and the UI's layout take this.
+        Screen::width = o.width;
+        Screen::height = o.height;
+    }
     WindowService::launchSettings.width = o.width;
     WindowService::launchSettings.height = o.height;
     WindowService::launchSettings.fullscreen = o.fullscreen;
     WindowService::launchSettings.vsync = !o.noVsync;
+    WindowService::launchSettings.gl = o.gl == "es" ? WindowService::GlApi::ES : WindowService::GlApi::Desktop;
     InputRecorder recorder;
     if (!levelRun.recordFile.empty()) {
         std::string error;
@@ -309,9 +344,13 @@ int RunGame(int argc, char** argv) {
         recorder.Start(engine, h);
     }
     std::optional<LevelResult> result;
+    FrameStats frameStats;
     if (levelRun.LevelRequested() && !dumping) {
         std::string error;
-        if (!levelRun.LoadLevel(engine, error)) {
+        auto loadStart = std::chrono::steady_clock::now();
+        bool loaded = levelRun.LoadLevel(engine, error);
+        frameStats.levelLoadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+        if (!loaded) {
             std::cerr << "graveshift: " << error << "\n";
             return 1;
         }
@@ -339,8 +378,11 @@ int RunGame(int argc, char** argv) {
         script->Parse(scriptText, o.script, error);   // checked above
         run.script = &*script;
     }
-    settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled)) : RunWindowed(engine, o, run);
+    bool stats = o.frameStats && !settings.headless;
+    settings.headless ? RunHeadless(engine, o, run, HeadlessFps(levelRun.bot.enabled))
+                      : RunWindowed(engine, o, run, stats ? &frameStats : nullptr);
     run.Finish();   // the headless loop has already
+    if (stats) std::cout << frameStats.Line() << std::endl;
     replayer.reset();   // before the engine's services go
     script.reset();
     engine.Shutdown();

@@ -55,6 +55,10 @@ public:
     virtual void OnCollisionEnter(Collision&) {}
     virtual void OnCollisionExit(Collision&) {}
     virtual void OnParticleCollision(GameObject&) {}
+    // The app went to the background (true: a phone's home button, a call, the window's focus
+    // lost) or came back (false). While away the game stands still; this is the moment to open a
+    // pause menu, so the player is not thrown back into a fight.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // Timed routines. A routine runs at once up to its first wait; it stops when this object
     // is deactivated or destroyed (disabling the component alone does not stop it).

@@ -93,7 +93,22 @@ void AudioService::LateFrame() {
     }
 }
 
-void AudioService::Background(bool inBackground) { backend_->SetMasterGain(inBackground ? 0.0f : 1.0f); }
+void AudioService::Background(bool inBackground) {
+    backend_->SetMasterGain(inBackground ? 0.0f : 1.0f);
+    if (!inBackground) {
+        for (int v : heldInBackground_) backend_->Pause(v, false);
+        heldInBackground_.clear();
+        return;
+    }
+    auto hold = [this](int v) {
+        if (v < 0 || !backend_->IsPlaying(v)) return;
+        backend_->Pause(v, true);
+        heldInBackground_.push_back(v);
+    };
+    for (auto* s : gs::AudioSources())
+        if (!s->paused_) hold(s->voice_);
+    for (auto& o : oneShots_) hold(o.voice);
+}
 
 void AudioService::Shutdown() {
     for (auto& o : oneShots_) backend_->DestroyVoice(o.voice);

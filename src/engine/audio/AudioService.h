@@ -28,6 +28,7 @@ public:
     void Apply(AudioSource& s);            // gain, pitch and placement now
 
     void LateFrame() override;
+    // Away: silent, and every playing voice holds where it is, so the music goes on from there.
     void Background(bool inBackground) override;
     void Shutdown() override;
 
@@ -40,4 +41,5 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool deviceOpen_ = false;
     std::vector<OneShot> oneShots_;
+    std::vector<int> heldInBackground_;   // voices paused by the background, to go on at the return
 };

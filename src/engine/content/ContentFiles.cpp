@@ -1,8 +1,8 @@
 #include "engine/content/ContentFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/content/AssetReader.h"
 
 namespace {
 std::string& RootDir() {
@@ -25,24 +25,23 @@ bool ContentFiles::IsSafePath(const std::string& path) {
 
 std::string ContentFiles::FullPath(const std::string& path) { return RootDir() + "/" + path; }
 
-bool ContentFiles::Exists(const std::string& path) {
-    std::error_code ec;
-    return IsSafePath(path) && std::filesystem::is_regular_file(FullPath(path), ec);
-}
+bool ContentFiles::Exists(const std::string& path) { return IsSafePath(path) && AssetReader::CanOpen(FullPath(path)); }
 
 bool ContentFiles::ReadText(const std::string& path, std::string& out, std::string& error) {
     if (!IsSafePath(path)) {
         error = path + ": not a content path (relative to the content folder, without \"..\")";
         return false;
     }
-    std::ifstream in(FullPath(path), std::ios::binary);
-    if (!in) {
+    std::string full = FullPath(path);
+    if (!AssetReader::CanOpen(full)) {
         error = path + ": file not found in " + RootDir();
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::string why;
+    if (!AssetReader::Read(full, out, why)) {
+        error = path + ": could not be read from " + RootDir() + " (" + why + ")";
+        return false;
+    }
     return true;
 }
 

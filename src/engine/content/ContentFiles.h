@@ -1,5 +1,6 @@
 #pragma once
-// Reading authored files under content/: JSON with comments, by content path.
+// Reading authored files under content/: JSON with comments, by content path. The bytes come
+// through AssetReader, so a phone reads the same paths from its application package.
 #include <string>
 
 #include "platform/Fields.h"
@@ -14,5 +15,6 @@ public:
     static bool Exists(const std::string& path);
     // Parses JSON with comments; on failure `error` names the file, line and column.
     static bool ReadJson(const std::string& path, Json& out, std::string& error);
+    // The file's bytes as they are (text or binary).
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
 };

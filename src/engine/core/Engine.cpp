@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/ContentFiles.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/RoutineScheduler.h"
+#include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/Routine.h"
 #include "platform/Time.h"
@@ -96,7 +98,24 @@ void Engine::Shutdown() {
 
 void Engine::SetBackground(bool inBackground) {
     Application::isFocused = !inBackground;
+    if (background_ == inBackground) return;   // focus loss and the system's call may both say so
+    background_ = inBackground;
     for (auto& s : services_) s->Background(inBackground);
+    ForEachLive([inBackground](Component* c) { c->OnApplicationPause(inBackground); });
+}
+
+void Engine::ReleaseMemory() {
+    size_t assets = AssetCacheBase::TrimAll();
+    for (auto& s : services_) s->LowMemory();
+    Debug::Log("engine: memory given back (" + std::to_string(assets) + " cached assets dropped)");
+}
+
+void Engine::StepInBackground() {
+    inFrame_ = true;
+    Time::deltaTime = 0;
+    Time::unscaledDeltaTime = 0;
+    for (auto& s : services_) s->PollInput();
+    inFrame_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +131,9 @@ void Engine::ForEachLive(F&& f) {
 }
 
 void Engine::Step(float dt) {
+    // A frame that begins in the background stands still, the return to the foreground included:
+    // its length is the time spent away, which the game must not live through.
+    if (background_) return StepInBackground();
     inFrame_ = true;
     dt = std::clamp(dt, 0.0f, settings_.maximumDeltaTime);
     unscaledTime_ += dt;

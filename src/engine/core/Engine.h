@@ -73,8 +73,14 @@ public:
     }
     void AddService(std::unique_ptr<EngineService> service);
 
-    // The window went to the background or came back.
+    // The app went to the background (a phone's home button, a call, the window's focus lost) or
+    // came back. In the background the game stands still where it was: a frame then only polls
+    // input, so the return is seen; no clock moves, no hook runs, nothing is drawn. Services are
+    // told once per change (audio mutes, the store flushes, held fingers let go).
     void SetBackground(bool inBackground);
+    bool inBackground() const { return background_; }
+    // The system is short of memory: every service drops what it can make again.
+    void ReleaseMemory();
     // A normal quit: services make their state durable.
     void Shutdown();
     bool inFrame() const { return inFrame_; }
@@ -89,6 +95,7 @@ public:
 
 private:
     friend class SceneLoader;
+    void StepInBackground();
     void RunStarts();
     void RunEnable(Component* c);
     void RunFixedSteps(float scaledDt);
@@ -117,6 +124,7 @@ private:
     std::vector<std::unique_ptr<EngineService>> services_;
     std::vector<std::string> buildScenes_;
     SceneInfo activeScene_;
+    bool background_ = false;
     int requestedScene_ = -1;
     std::string requestedSceneName_;
     std::string lastLoadError_;

@@ -24,7 +24,8 @@ public:
     virtual void EndFrame() {}                  // after end-of-frame routines and destruction
     virtual void BeforeSceneUnload() {}
     virtual void SceneLoaded(const SceneInfo&) {}
-    virtual void Background(bool /*inBackground*/) {}
+    virtual void Background(bool /*inBackground*/) {}   // the app left the screen or came back
+    virtual void LowMemory() {}                 // drop what can be made again (caches, spare buffers)
     virtual void Shutdown() {}                  // a normal quit, before the engine is torn down
 };
 

@@ -40,12 +40,14 @@ void InputReplayer::Start(Engine& engine) {
             for (; nextUi_ < en.size() && en[nextUi_].frame <= Time::frameCount; ++nextUi_)
                 if (en[nextUi_].kind == InputRecordingEntry::Ui) work.push_back(ToQueued(en[nextUi_].ui));
         });
+    // Touch regions and UI hit tests depend on the screen's size and density: the recorded ones.
+    // A window keeps its own size (a replay at another size may go otherwise) but takes the
+    // recorded density, which a desktop's display would otherwise change under the fingers.
+    const InputRecordingHeader& h = recording_.header;
+    Screen::dpi = h.screenDpi;
     if (engine.settings().headless) {
-        // Touch regions and UI hit tests depend on the screen's size: the recorded one.
-        const InputRecordingHeader& h = recording_.header;
         Screen::width = h.screenWidth;
         Screen::height = h.screenHeight;
-        Screen::dpi = h.screenDpi;
         if (ui_) ui_->SetScreenSize(h.screenWidth, h.screenHeight);
     }
 }

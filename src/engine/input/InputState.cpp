@@ -4,19 +4,19 @@
 #include <string>
 
 namespace {
-struct HeldButton {
+struct HeldButton {   // named apart from the UI's Button: unity batches share a scope
     bool held = false;
     bool wasHeld = false;     // at the last frame start
     bool down = false;
     bool up = false;
     bool pressedSince = false;   // a tap that began and ended between two frames still counts
 };
-struct Channel {
+struct InputChannel {
     std::map<std::string, float, std::less<>> axes;
     std::map<std::string, HeldButton, std::less<>> buttons;
 };
-Channel channels[3];
-Channel& Of(InputState::Source s) { return channels[static_cast<int>(s)]; }
+InputChannel channels[3];
+InputChannel& Of(InputState::Source s) { return channels[static_cast<int>(s)]; }
 } // namespace
 
 void InputState::SetAxis(Source source, std::string_view name, float value) {
@@ -40,22 +40,22 @@ float InputState::Axis(Source source, std::string_view name) {
     return it == axes.end() ? 0.0f : it->second;
 }
 
-static const HeldButton* FindHeldButton(InputState::Source source, std::string_view name) {
+static const HeldButton* FindButton(InputState::Source source, std::string_view name) {
     auto& buttons = Of(source).buttons;
     auto it = buttons.find(name);
     return it == buttons.end() ? nullptr : &it->second;
 }
 
 bool InputState::Held(Source source, std::string_view name) {
-    auto* b = FindHeldButton(source, name);
+    auto* b = FindButton(source, name);
     return b && b->held;
 }
 bool InputState::Down(Source source, std::string_view name) {
-    auto* b = FindHeldButton(source, name);
+    auto* b = FindButton(source, name);
     return b && b->down;
 }
 bool InputState::Up(Source source, std::string_view name) {
-    auto* b = FindHeldButton(source, name);
+    auto* b = FindButton(source, name);
     return b && b->up;
 }
 

@@ -568,3 +568,5 @@ bool NavigationService::Raycast(const Vector3& from, const Vector3& to, NavMeshH
     hit.hit = true;
     return true;
 }
+
+void NavigationService::LowMemory() { NavMeshCache::ClearMemory(); }

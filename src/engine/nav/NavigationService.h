@@ -26,6 +26,8 @@ public:
 
     void FixedStep(float dt) override;
     void SceneLoaded(const SceneInfo&) override { EnsureBuilt(); }
+    // Other levels' meshes go; the running one is kept, and the disk copies stay.
+    void LowMemory() override;
 
     void AddSurface(NavMeshSurface& s);
     void RemoveSurface(NavMeshSurface& s);

@@ -1,5 +1,6 @@
 #include "engine/prefs/DataDir.h"
 
+#include <SDL.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -21,9 +22,21 @@ std::string HomeDir() {
 }
 } // namespace
 
-std::string ResolveDataDir(const std::string& flagValue) {
+std::string ResolveDataDir(const std::string& flagValue) { return ResolveDataDir(flagValue, kPlatformHasXdg); }
+
+std::string ResolveDataDir(const std::string& flagValue, bool platformHasXdg) {
     if (!flagValue.empty()) return flagValue;
     if (std::string dir = Env("GRAVESHIFT_DATA_DIR"); !dir.empty()) return dir;
+    if (!platformHasXdg) {
+        // SDL makes the folder; it ends in a separator, which the store's paths do not want.
+        std::string dir;
+        if (char* p = SDL_GetPrefPath("GraveShift", "graveshift")) {
+            dir = p;
+            SDL_free(p);
+        }
+        while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+        return dir;
+    }
     // The XDG base-directory rules say a relative value is invalid and must be ignored.
     if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
         return (std::filesystem::path(xdg) / "graveshift").string();

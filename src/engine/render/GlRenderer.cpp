@@ -248,11 +248,15 @@ GLuint GlRenderer::Texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     int w = 0, h = 0, n = 0;
-    std::string full = ContentFiles::FullPath(path);
-    unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
+    std::string bytes, error;
+    unsigned char* pixels = nullptr;
+    if (ContentFiles::ReadText(path, bytes, error))
+        pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                       &w, &h, &n, 4);
     GLuint tex = 0;
     if (!pixels) {
-        Debug::LogWarning("render: texture \"" + path + "\" could not be read (" + stbi_failure_reason() +
+        Debug::LogWarning("render: texture \"" + path + "\" could not be read (" +
+                          (error.empty() ? std::string("not a readable image: ") + stbi_failure_reason() : error) +
                           "); drawing without it");
     } else {
         glGenTextures(1, &tex);
@@ -372,11 +376,11 @@ void GlRenderer::RenderFrame(int width, int height) {
     AssignDepthBands(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {
         const DepthBand& band = depthBands_[i];
-        glDepthRange(band.nearest, band.farthest);
+        glDepthRangef(band.nearest, band.farthest);   // the float form is the one GLES has
         RenderCamera(*cameras[i], fbw, fbh, shadowsReady, band.instead);
         firstCamera_ = false;
     }
-    glDepthRange(0, 1);
+    glDepthRangef(0, 1);
 
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);

@@ -39,6 +39,9 @@ public:
     bool Init(std::string& error);
     void RenderFrame(int width, int height);
     const Stats& stats() const { return stats_; }
+    // Frees the GPU meshes the last frame did not draw.
+    void ReleaseMemory() { meshes_.Sweep(frame_, 0); }
+    size_t gpuMeshes() const { return meshes_.size(); }
     // A software rasteriser (Mesa's llvmpipe) bins a frame on the submitting thread and starts
     // its raster threads only when the frame is flushed: without a flush they idle while this
     // thread submits, and this thread idles while they draw. Handing them the frame in slices

@@ -169,3 +169,7 @@ void ScreenCapture::CaptureScreenshot(const std::string& path) {
     }
     r->QueueScreenshot(path);
 }
+
+void RenderService::LowMemory() {
+    if (renderer_) renderer_->ReleaseMemory();
+}

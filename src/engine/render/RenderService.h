@@ -24,6 +24,8 @@ public:
     ~RenderService() override;
     const char* Name() const override { return "render"; }
     void LateFrame() override;
+    // GPU copies of meshes that the last frame did not draw go; they are uploaded again when seen.
+    void LowMemory() override;
     // The GL objects go while the window's context still exists.
     void Shutdown() override;
 

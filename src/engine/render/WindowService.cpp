@@ -11,6 +11,20 @@
 
 WindowService::Settings WindowService::launchSettings;
 
+namespace {
+const char* ContextName(WindowService::GlApi api) {
+    return api == WindowService::GlApi::ES ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+
+// Context attributes are read when the context is made, so they are set right before.
+void AskFor(WindowService::GlApi api) {
+    bool es = api == WindowService::GlApi::ES;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+}
+} // namespace
+
 static ServiceRegistrar registrar("window", 10, [](Engine& engine, const EngineSettings& s) -> std::unique_ptr<EngineService> {
     if (s.headless) return nullptr;
     auto w = std::make_unique<WindowService>(engine, WindowService::launchSettings);
@@ -21,36 +35,50 @@ static ServiceRegistrar registrar("window", 10, [](Engine& engine, const EngineS
 WindowService::WindowService(Engine& engine, Settings settings) : engine_(engine) {
     // Fingers arrive as finger events; the mouse events SDL makes from them are ignored later.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A shooter held in both hands: landscape only, either way up (phones; desktops ignore it).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Debug::LogError(std::string("window: SDL could not start its video: ") + SDL_GetError());
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, settings.width), std::max(1, settings.height), flags);
-    if (!window_) {
-        Debug::LogError(std::string("window: could not open a window: ") + SDL_GetError());
-        return;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        Debug::LogError(std::string("window: no OpenGL 3.3 context: ") + SDL_GetError());
+    // The asked GL first, then the other: a window made for one kind of context may refuse the
+    // other, so each try opens its own.
+    std::string refused;
+    for (GlApi api : {settings.gl, settings.gl == GlApi::ES ? GlApi::Desktop : GlApi::ES}) {
+        AskFor(api);
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, settings.width), std::max(1, settings.height), flags);
+        if (!window_) {
+            Debug::LogError(std::string("window: could not open a window: ") + SDL_GetError());
+            return;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            gl_ = api;
+            break;
+        }
+        refused += std::string(refused.empty() ? "" : "; ") + ContextName(api) + ": " + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+    }
+    if (!context_) {
+        Debug::LogError("window: no OpenGL context (" + refused + ")");
         return;
     }
+    if (gl_ != settings.gl)
+        Debug::LogWarning(std::string("window: no ") + ContextName(settings.gl) + " context, drawing with " +
+                          ContextName(gl_) + " instead");
     // Vsync where it exists (adaptive first); under Xvfb both fail, which is harmless.
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
     UpdateSize();
     Debug::Log(std::string("window: ") + std::to_string(width_) + "x" + std::to_string(height_) + ", " +
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 }
 
 WindowService::~WindowService() {
@@ -88,10 +116,7 @@ void WindowService::PollInput() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-            case SDL_APP_TERMINATING: Application::Quit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: engine_.SetBackground(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine_.SetBackground(false); break;
+            case SDL_QUIT: Application::Quit(); break;   // the application events: AppLifecycle
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.SetBackground(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.SetBackground(false);

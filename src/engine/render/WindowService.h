@@ -1,6 +1,7 @@
 #pragma once
-// The desktop window: an SDL2 window with a GL 3.3 core context (through libepoxy), or the same
-// code drawing offscreen under SDL_VIDEODRIVER=offscreen. It turns SDL's events into quit,
+// The desktop window: an SDL2 window with a GL 3.3 core or a GLES 3.0 context (through libepoxy;
+// the renderer's shaders are written for both), or the same code drawing offscreen under
+// SDL_VIDEODRIVER=offscreen. It turns SDL's events into quit,
 // focus, background and size changes, hands every event to its listeners (the input service),
 // and presents each frame. In the background or minimised it draws nothing.
 #include <functional>
@@ -14,12 +15,23 @@ union SDL_Event;
 
 class WindowService : public EngineService {
 public:
+    // Which GL the context speaks. Phones have only GLES; a desktop without GL 3.3 core falls
+    // back to GLES by itself.
+    enum class GlApi { Desktop, ES };
+#ifdef __ANDROID__
+    static constexpr GlApi kDefaultGl = GlApi::ES;
+#else
+    static constexpr GlApi kDefaultGl = GlApi::Desktop;
+#endif
+    static const char* GlApiName(GlApi api) { return api == GlApi::ES ? "es" : "desktop"; }
+
     struct Settings {
         int width = 1280;          // [px, > 0]
         int height = 720;          // [px, > 0]
         std::string title = "Grave Shift";
         bool fullscreen = false;
         bool vsync = true;         // where the driver offers it
+        GlApi gl = kDefaultGl;     // asked for first; the other is tried when it cannot be had
     };
     // What the registered service opens with; set before the Engine is made (app flags, tests).
     static Settings launchSettings;
@@ -28,6 +40,8 @@ public:
     ~WindowService() override;
     const char* Name() const override { return "window"; }
     bool ok() const { return window_ != nullptr; }
+    // The GL the context really speaks (the asked one, or the fallback).
+    GlApi gl() const { return gl_; }
 
     void PollInput() override;
     void Render() override;
@@ -64,6 +78,7 @@ private:
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    GlApi gl_ = kDefaultGl;
     int width_ = 0, height_ = 0;
     bool minimized_ = false, background_ = false;
     template <class F>

@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include "engine/content/AssetReader.h"
+
 #include <stb_truetype.h>
 
 #include <cstdio>
@@ -8,8 +10,13 @@
 #include "platform/Debug.h"
 
 namespace {
+// Debian's fonts-dejavu-core on desktops; a phone's package carries the same files among its assets.
+#ifdef __ANDROID__
+const char* kFontDir = "fonts/";
+#else
 const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
-}
+#endif
+} // namespace
 
 Font* Font::Get(const std::string& name, bool bold) {
     static std::map<std::string, std::unique_ptr<Font>> fonts;
@@ -18,8 +25,10 @@ Font* Font::Get(const std::string& name, bool bold) {
     if (it != fonts.end()) return it->second.get();
     std::unique_ptr<Font> f(new Font());
     f->name_ = file;
-    if (!f->Load(std::string(kFontDir) + file + ".ttf")) {
-        Debug::LogError("ui: font \"" + file + "\" not found in " + kFontDir + " (fonts-dejavu-core)");
+    std::string error;
+    if (!f->Load(std::string(kFontDir) + file + ".ttf", error)) {
+        Debug::LogError("ui: font \"" + file + "\" could not be loaded from " + kFontDir + " (" + error +
+                        "; on a desktop the package fonts-dejavu-core has it)");
         fonts[file] = nullptr;
         return nullptr;
     }
@@ -30,18 +39,16 @@ Font* Font::Get(const std::string& name, bool bold) {
 
 Font::~Font() = default;
 
-bool Font::Load(const std::string& path) {
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return false;
-    std::fseek(fp, 0, SEEK_END);
-    long n = std::ftell(fp);
-    std::fseek(fp, 0, SEEK_SET);
-    data_.resize(static_cast<size_t>(n > 0 ? n : 0));
-    size_t got = n > 0 ? std::fread(data_.data(), 1, data_.size(), fp) : 0;
-    std::fclose(fp);
-    if (got != data_.size() || data_.empty()) return false;
+bool Font::Load(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!AssetReader::Read(path, bytes, error)) return false;
+    data_.assign(bytes.begin(), bytes.end());
     info_ = std::make_unique<stbtt_fontinfo>();
-    if (!stbtt_InitFont(info_.get(), data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) return false;
+    int offset = data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(info_.get(), data_.data(), offset)) {
+        error = path + ": not a TrueType font";
+        return false;
+    }
     scale_ = stbtt_ScaleForPixelHeight(info_.get(), static_cast<float>(kBasePx));
     int a = 0, d = 0, gap = 0;
     stbtt_GetFontVMetrics(info_.get(), &a, &d, &gap);

@@ -45,7 +45,7 @@ public:
 
 private:
     Font() = default;
-    bool Load(const std::string& path);
+    bool Load(const std::string& path, std::string& error);   // error names the file and the fault
     std::string name_;
     std::vector<unsigned char> data_;
     std::unique_ptr<stbtt_fontinfo> info_;

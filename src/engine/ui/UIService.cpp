@@ -9,6 +9,8 @@
 #include "engine/render/WindowService.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRenderer.h"
+#include "platform/Render.h"
+#include "platform/Settings.h"
 #include "platform/Time.h"
 
 static ServiceRegistrar registrar("ui", 60, [](Engine& engine, const EngineSettings&) -> std::unique_ptr<EngineService> {
@@ -43,6 +45,22 @@ void Send(GameObject* go, F&& f) {
         if (c && !c->IsDestroyed() && c->isActiveAndEnabled()) f(*dynamic_cast<I*>(c));
     }
 }
+
+// The part of the screen clear of a notch, a camera hole or rounded corners, as the system
+// reports it (a phone fills these in at start), in dp from each edge.
+Setting<float> safeLeft("ui.safeArea.left", 0, 0, 200, "screen kept clear at the left edge (notch, rounded corners) [dp]");
+Setting<float> safeRight("ui.safeArea.right", 0, 0, 200, "screen kept clear at the right edge [dp]");
+Setting<float> safeTop("ui.safeArea.top", 0, 0, 200, "screen kept clear at the top edge [dp]");
+Setting<float> safeBottom("ui.safeArea.bottom", 0, 0, 200, "screen kept clear at the bottom edge [dp]");
+// A screen of few pixels but high density would draw the layout smaller than it was meant to be
+// held: a canvas unit never comes out smaller than this. Phones turn it on.
+#ifdef __ANDROID__
+constexpr float kDefaultMinUnitDp = 0.44f;
+#else
+constexpr float kDefaultMinUnitDp = 0;
+#endif
+Setting<float> minUnitDp("ui.minUnitDp", kDefaultMinUnitDp, 0, 4,
+                         "smallest size of one canvas unit of a screen-scaled canvas [dp]; 0: the reference resolution alone decides");
 
 bool HasCanvasAncestor(const Canvas* c) {
     for (Transform* t = c->transform().parent(); t; t = t->parent())
@@ -97,24 +115,28 @@ void UIService::Layout() {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const Vector2 screen = screenSize();
+    const UIRect safe = SafeArea();
+    const Vector2 area(safe.width, safe.height);
     for (Canvas* canvas : canvases) {
         if (canvas->IsDestroyed() || !canvas->isActiveAndEnabled() || HasCanvasAncestor(canvas)) continue;
         float scale = canvas->constantScale > 0 ? canvas->constantScale : 1;
         if (canvas->scaleWithScreenSize && canvas->referenceResolution.x > 0 && canvas->referenceResolution.y > 0) {
+            // The whole screen sets the scale, so a notch moves the layout inward without shrinking it.
             float m = std::clamp(canvas->matchWidthOrHeight, 0.0f, 1.0f);
             float lw = std::log2(screen.x / canvas->referenceResolution.x);
             float lh = std::log2(screen.y / canvas->referenceResolution.y);
-            scale = std::exp2(lw + (lh - lw) * m);
+            scale = std::max(std::exp2(lw + (lh - lw) * m), Screen::DpToPixels(minUnitDp.value()));
         }
         canvas->scale_ = scale;
-        Vector2 size = screen / scale;
-        RectTransform::Affine toScreen{scale, 0, 0, scale, 0, 0};
+        // A canvas covers the safe area: what is laid out on it stays clear of a notch.
+        Vector2 size = area / scale;
+        RectTransform::Affine toScreen{scale, 0, 0, scale, safe.x, safe.y};
         Vector2 pivot(0, 0);
         GameObject& go = canvas->gameObject();
         if (auto* rt = go.GetComponent<RectTransform>()) {
             pivot = rt->pivot;
-            toScreen.tx = pivot.x * screen.x;
-            toScreen.ty = pivot.y * screen.y;
+            toScreen.tx = safe.x + pivot.x * area.x;
+            toScreen.ty = safe.y + pivot.y * area.y;
             rt->size_ = size;
             rt->anchorReference_ = {0, 0};
             rt->toScreen_ = toScreen;
@@ -181,14 +203,53 @@ void UIService::LayoutNode(Transform& t, const RectTransform::Affine& parentToSc
     for (auto* child : t.children()) LayoutNode(*child, toScreen, lo, hi, alpha, blocks, frame);
 }
 
+UIRect UIService::SafeArea() const {
+    const Vector2 screen = screenSize();
+    float l = Screen::DpToPixels(safeLeft.value()), r = Screen::DpToPixels(safeRight.value());
+    float t = Screen::DpToPixels(safeTop.value()), b = Screen::DpToPixels(safeBottom.value());
+    // Insets that leave nothing (a setting meant for another screen) are ignored rather than obeyed.
+    if (l + r >= screen.x * 0.5f) l = r = 0;
+    if (t + b >= screen.y * 0.5f) t = b = 0;
+    return {l, b, screen.x - l - r, screen.y - t - b};
+}
+
 GameObject* UIService::Raycast(Vector2 px) const {
-    for (size_t i = drawList_.size(); i-- > 0;) {
+    size_t exact = drawList_.size();
+    auto hittable = [](const DrawItem& item) {
+        const Graphic* g = item.graphic;
+        return item.blocks && g->raycastTarget && !g->IsDestroyed() && g->isActiveAndEnabled();
+    };
+    for (size_t i = drawList_.size(); i-- > 0;)
+        if (hittable(drawList_[i]) && drawList_[i].rect->ContainsScreenPoint(px)) {
+            exact = i;
+            break;
+        }
+    GameObject* hit = exact < drawList_.size() ? &drawList_[exact].graphic->gameObject() : nullptr;
+    if (hit && FindHandler<Selectable>(hit)) return hit;
+    // A finger is wider than a small button: a control drawn smaller than a touch target still
+    // takes touches within kMinTouchDp around its centre, if nothing above it was hit. The
+    // nearest such control wins, so two small neighbours split the space between them.
+    const float reach = Screen::DpToPixels(kMinTouchDp);
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (size_t i = drawList_.size(); i-- > 0 && (exact == drawList_.size() || i > exact);) {
         const DrawItem& item = drawList_[i];
-        Graphic* g = item.graphic;
-        if (!item.blocks || !g->raycastTarget || g->IsDestroyed() || !g->isActiveAndEnabled()) continue;
-        if (item.rect->ContainsScreenPoint(px)) return &g->gameObject();
+        if (!hittable(item)) continue;
+        GameObject& go = item.graphic->gameObject();
+        auto* selectable = go.GetComponent<Selectable>();
+        if (!selectable || !selectable->isActiveAndEnabled() || !selectable->IsInteractable()) continue;
+        UIRect r = item.rect->screenRect();
+        if (r.width >= reach && r.height >= reach) continue;   // big enough: only its own rectangle counts
+        Vector2 c = r.center();
+        float halfW = std::max(r.width, reach) / 2, halfH = std::max(r.height, reach) / 2;
+        if (std::abs(px.x - c.x) > halfW || std::abs(px.y - c.y) > halfH) continue;
+        float d = glm::length(px - c);
+        if (!best || d < bestDistance) {
+            best = &go;
+            bestDistance = d;
+        }
     }
-    return nullptr;
+    return best ? best : hit;
 }
 
 bool UIService::IsPointerOverUI(int id) const {

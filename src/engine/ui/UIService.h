@@ -34,6 +34,11 @@ public:
 
     void SetScreenSize(int width, int height);
     Vector2 screenSize() const { return {static_cast<float>(screenW_), static_cast<float>(screenH_)}; }
+    // The screen less the "ui.safeArea.*" insets [screen px, from the lower left]: every canvas
+    // is laid out inside it.
+    UIRect SafeArea() const;
+    // The smallest touch target: a control drawn smaller still takes touches this wide [dp].
+    static constexpr float kMinTouchDp = 48;
 
     // Pointer input [screen px, origin bottom-left]. id -1 is the mouse, 0..9 fingers.
     static constexpr int kMaxPointers = 11;

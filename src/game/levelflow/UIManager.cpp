@@ -125,6 +125,11 @@ void UIManager::GiveHealToPlayer() {
     Show(Adshealthbth, false);
 }
 
+void UIManager::OnApplicationPause(bool paused) {
+    bool inFight = GameControllPanel && GameControllPanel->activeInHierarchy() && Time::timeScale > 0;
+    if (paused && inFight && PausePanel && !PausePanel->activeSelf()) PauseBtn();
+}
+
 void UIManager::PauseBtn() {
     if (Device::IsNetworkReachable())
         if (auto* ads = Ads()) ads->RequestBigBanner();

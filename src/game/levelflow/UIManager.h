@@ -57,6 +57,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Going away mid-fight opens the pause menu: the player comes back to it, not to a fight.
+    void OnApplicationPause(bool paused) override;
 
     // Action buttons: pressed (true) and released (false), or tapped.
     void Fire(bool pointer);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -56,6 +57,26 @@ TEST_F(PrefsDataDirTest, FlagThenEnvironmentThenXdgThenHome) {
         Put("HOME", c.home);
         EXPECT_EQ(ResolveDataDir(c.flag), c.expected);
     }
+}
+
+// Where the platform has no XDG rules, the flag and the variable still come first; then the
+// system's folder for the app's own data, made for it and named without a trailing separator.
+TEST_F(PrefsDataDirTest, WithoutXdgTheSystemsAppFolderComesAfterFlagAndVariable) {
+    char tmpl[] = "/tmp/gs-prefpath-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    Put("HOME", home.c_str());
+    Put("XDG_DATA_HOME", nullptr);   // where SDL looks on this system; a phone has its own place
+    Put("GRAVESHIFT_DATA_DIR", "/env");
+    EXPECT_EQ(ResolveDataDir("/flag", false), "/flag");
+    EXPECT_EQ(ResolveDataDir("", false), "/env");
+    Put("GRAVESHIFT_DATA_DIR", nullptr);
+    const std::string dir = ResolveDataDir("", false);
+    ASSERT_FALSE(dir.empty()) << "the system gave no folder";
+    EXPECT_NE(dir.back(), '/');
+    EXPECT_EQ(dir.rfind(home, 0), 0u) << dir << " is not under the account's home " << home;
+    EXPECT_NE(dir.find("graveshift"), std::string::npos) << dir;
+    EXPECT_TRUE(std::filesystem::is_directory(dir)) << "the folder was not made";
+    std::filesystem::remove_all(home);
 }
 
 } // namespace

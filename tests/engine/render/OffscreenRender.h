@@ -19,11 +19,12 @@ struct Pixel {
 
 class OffscreenRender : public ::testing::Test {
 protected:
-    void Start(int width = 320, int height = 180) {
+    void Start(int width = 320, int height = 180, WindowService::GlApi gl = WindowService::kDefaultGl) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowService::launchSettings = {};
         WindowService::launchSettings.width = width;
         WindowService::launchSettings.height = height;
+        WindowService::launchSettings.gl = gl;
         EngineSettings s;
         s.headless = false;
         s.services = {"prefs", "window", "input", "vcam", "render"};
@@ -31,6 +32,7 @@ protected:
         render = engine->GetService<RenderService>();
         if (!engine->GetService<WindowService>() || !render || !render->hasGpu())
             GTEST_SKIP() << "no offscreen GL context on this machine (SDL offscreen video with EGL)";
+        ASSERT_EQ(engine->GetService<WindowService>()->gl(), gl) << "the window fell back to the other GL";
     }
     void TearDown() override {
         engine.reset();

@@ -204,6 +204,26 @@ TEST_F(LevelHudTest, PauseStopsTheLevelsTimeAndResumeLetsItRun) {
     EXPECT_GT(moved, 0.5f) << "the enemies come on again";
 }
 
+TEST_F(LevelHudTest, GoingAwayMidFightOpensThePauseMenuAndTheGameWaitsThereForThePlayer) {
+    Load(1, 1, 1);
+    PlayUntilControls();
+    UIManager* ui = UIManager::Instance.Get();
+    ASSERT_FALSE(ui->PausePanel->activeInHierarchy());
+    engine->SetBackground(true);   // what "will enter background" does
+    EXPECT_TRUE(ui->PausePanel->activeInHierarchy()) << "away mid-fight, but no pause menu";
+    EXPECT_EQ(Time::timeScale, 0);
+    engine->SetBackground(false);
+    Run(1);
+    EXPECT_TRUE(ui->PausePanel->activeInHierarchy()) << "back from away, the menu waits for the player";
+    EXPECT_EQ(Time::timeScale, 0);
+    // Away again while paused: the menu stays as it is, not opened twice.
+    engine->SetBackground(true);
+    engine->SetBackground(false);
+    TapWidget("PausePanel/Resume");
+    EXPECT_FALSE(ui->PausePanel->activeInHierarchy());
+    EXPECT_EQ(Time::timeScale, 1);
+}
+
 TEST_F(LevelHudTest, TheCountdownStartsAtTheLevelsLengthATapHoldsItAndItsEndLosesTheLevel) {
     LogCapture log;
     Load(1, 1, 1);
