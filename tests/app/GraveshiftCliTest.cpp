@@ -186,10 +186,12 @@ TEST_F(GraveshiftCli, TheTerminalShowsWarningsAndTheLogFileTheRest) {
 // A script drives the program as a player would and ends the run: 0 when every step passed,
 // 3 at the first step that failed, naming its line; a script with a bad line never starts.
 TEST_F(GraveshiftCli, AScriptPlaysTheUIAndAFailedStepExitsWithThreeNamingTheLine) {
-    std::ofstream(dir + "/good.txt") << "# the splash runs into the menu\nuntil PLAY\ntap PLAY\nuntil CHOOSE A MODE\n";
+    // A first launch opens the name box over the menu.
+    std::ofstream(dir + "/good.txt")
+        << "# the splash runs into the menu\nuntil PLAY\ntap LET'S GO\ntap PLAY\nuntil CHOOSE A MODE\n";
     ProcessRun good = Exec("--headless --script " + dir + "/good.txt --data-dir " + dir, "");
     EXPECT_EQ(good.code, 0) << good.output;
-    EXPECT_NE(good.output.find("good.txt:3: tap PLAY: ok, pressed "), std::string::npos) << good.output;
+    EXPECT_NE(good.output.find("good.txt:4: tap PLAY: ok, pressed "), std::string::npos) << good.output;
 
     std::ofstream(dir + "/bad.txt") << "until PLAY\nexpect Daily bonus\ntap PLAY\n";
     ProcessRun bad = Exec("--headless --script " + dir + "/bad.txt --data-dir " + dir);
@@ -224,6 +226,34 @@ TEST_F(GraveshiftCli, SavedVolumesAndQualityApplyAtStartUp) {
     ProcessRun r = Exec("--headless --verbose --frames 2 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("settings at start: effects -6 dB, music silent, quality High"), std::string::npos) << r.output;
+}
+
+} // namespace
+
+namespace {
+
+// The first launches as a player meets them, scripted: the name box comes before the menu and a
+// blank name is saved as "Guest" with the face picked; the second launch goes straight to the
+// menu; the third asks for a rating, and "later" puts it off to the sixth.
+TEST_F(GraveshiftCli, AFirstLaunchAsksTheNameAndTheThirdStartAsksForARating) {
+    std::ofstream(dir + "/first.txt") << "until LET'S GO\nexpect CHOOSE A FACE\nexpect-not ENJOYING GRAVE SHIFT?\n"
+                                         "tap Avatar2\ntap LET'S GO\nexpect-not CHOOSE A FACE\nexpect Guest\nexpect PLAY\n";
+    ProcessRun first = Exec("--headless --script " + dir + "/first.txt --data-dir " + dir);
+    EXPECT_EQ(first.code, 0) << first.output;
+    ProcessRun name = Exec("prefs get PlayerName --data-dir " + dir);
+    EXPECT_NE(name.output.find("Guest"), std::string::npos) << name.output;
+    ProcessRun face = Exec("prefs get SelectedAvatar --data-dir " + dir);
+    EXPECT_NE(face.output.find("2"), std::string::npos) << face.output;
+
+    std::ofstream(dir + "/second.txt") << "until PLAY\nexpect-not CHOOSE A FACE\nexpect-not ENJOYING GRAVE SHIFT?\n";
+    ProcessRun second = Exec("--headless --script " + dir + "/second.txt --data-dir " + dir);
+    EXPECT_EQ(second.code, 0) << second.output;
+
+    std::ofstream(dir + "/third.txt") << "until ENJOYING GRAVE SHIFT?\ntap LATER\nexpect-not ENJOYING GRAVE SHIFT?\n";
+    ProcessRun third = Exec("--headless --script " + dir + "/third.txt --data-dir " + dir);
+    EXPECT_EQ(third.code, 0) << third.output;
+    ProcessRun remind = Exec("prefs get remindRating --data-dir " + dir);
+    EXPECT_NE(remind.output.find("6"), std::string::npos) << remind.output;
 }
 
 } // namespace

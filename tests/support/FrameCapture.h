@@ -12,6 +12,20 @@ struct CapturedFrame {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;   // bottom row first, as UI coordinates count
     const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * w + x) * 4)]; }
+    // The share of the pixels inside a screen rectangle whose red, green and blue are all above
+    // the given levels (text drawn light on a dark card, say); parts off the frame do not count.
+    template <class Rect>
+    double ShareAbove(const Rect& r, int red, int green, int blue) const {
+        int above = 0, all = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const uint8_t* p = At(x, y);
+                above += p[0] > red && p[1] > green && p[2] > blue;
+                ++all;
+            }
+        return all ? static_cast<double>(above) / all : 0;
+    }
 };
 
 // After every other pass, while `capture` is set: copies the frame into `frame` and clears it.

@@ -9,6 +9,7 @@
 #include "game/ads/AdPause.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/CurrencyManager.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "support/EngineFixture.h"
@@ -22,6 +23,9 @@ protected:
         settings.contentDir = GS_CONTENT_DIR;
         engine = std::make_unique<Engine>(settings);
         CurrencyManager::instance = nullptr;
+        // A player past the controls tutorial: career level 1 would hold its buttons back for a
+        // first-time player (a store entry can say otherwise).
+        Prefs::SetInt(PrefKeys::Tuortial, 1);
         for (auto& [key, value] : store) Prefs::SetInt(key, value);
         BotRunner run;
         run.launch = {mode, chapter, level, 0};

@@ -12,6 +12,7 @@
 #include "game/level/EnemyInstiate.h"
 #include "game/level/LvLManager.h"
 #include "game/levelflow/GameManager.h"
+#include "game/levelflow/TuortialDestination.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/TypeWriterEffect1.h"
 #include "game/player/FirstPersonBodyController.h"
@@ -425,10 +426,17 @@ void BotPlayer::Play(GameObject& player) {
     if (!destination || toDest >= inside + 0.5f) mustReenter_ = false;
     else if (waveOn) mustReenter_ = true;
 
+    // The controls tutorial keeps the fire button back until its lights are reached, as a
+    // first-time player is shown: walk to the one that is lit.
+    GameObject* tutorialLight = nullptr;
+    for (TuortialDestination* d : FindObjectsOfType<TuortialDestination>()) tutorialLight = &d->gameObject();
+
     bool onTarget = false;
     Vector3 enemyAt = t.enemy ? t.enemy->transform().position() : Vector3(0, 0, 0);
     bool tooClose = t.visible && t.distance < settings_.closeRange;
-    if (tooClose) {
+    if (tutorialLight) {
+        Walk(camera, feet, tutorialLight->transform().position(), true);
+    } else if (tooClose) {
         Stick(camera, feet - enemyAt);
         fingers_.Up(BotFingers::Run);
     } else if (Vector3 pickupAt; (!t.visible || t.distance > kPickupSafeRange) && WantedPickup(player, feet, pickupAt)) {

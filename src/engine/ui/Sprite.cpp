@@ -179,6 +179,24 @@ bool DrawBuiltin(const std::string& name, Sprite& s) {
         });
         return true;
     }
+    if (name == "hand") {
+        // A pointing hand, the index finger up: the tutorial's pointer.
+        Rasterise(s, 128, [&](Vector2 p, float& shade) {
+            float index = Segment(p, {0.44f, 0.5f}, {0.44f, 0.88f}, 0.085f);
+            float palm = Box(p, {0.55f, 0.34f}, {0.22f, 0.2f}, 0.09f);
+            float folded = std::min({Segment(p, {0.56f, 0.5f}, {0.6f, 0.5f}, 0.075f),
+                                     Segment(p, {0.68f, 0.46f}, {0.7f, 0.46f}, 0.07f),
+                                     Segment(p, {0.76f, 0.4f}, {0.77f, 0.38f}, 0.06f)});
+            float thumb = Segment(p, {0.36f, 0.3f}, {0.24f, 0.44f}, 0.07f);
+            float cuff = Box(p, {0.58f, 0.1f}, {0.2f, 0.08f}, 0.03f);
+            float hand = std::min({index, palm, folded, thumb});
+            // Dark creases between the fingers and around the cuff keep the shape readable when tinted.
+            float crease = std::abs(std::min(index, folded)) - 0.008f;
+            shade = cuff < 0 ? 0.55f : (crease < 0 && palm > -0.05f) ? 0.6f : 1.0f;
+            return std::min(hand, cuff);
+        });
+        return true;
+    }
     // Weapon silhouettes for the weapon buttons, barrel to the right. They are drawn for a picture
     // twice as wide as it is tall (the square is stretched on screen), so shapes are laid out on
     // X in [0, 2], Y in [0, 1].
@@ -234,7 +252,7 @@ bool DrawBuiltin(const std::string& name, Sprite& s) {
 
 std::vector<std::string> Sprite::BuiltinNames() {
     return {"white", "rounded", "circle", "ring", "heart", "coin", "gem", "pause",
-            "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "pistol", "shotgun", "smg", "rifle"};
+            "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "hand", "pistol", "shotgun", "smg", "rifle"};
 }
 
 const std::vector<uint8_t>& Sprite::Pixels() const {

@@ -139,6 +139,9 @@ Routine CamerasController::WavekillCutScene(std::vector<LvLManager::KillWavecut>
     SwitchCams(GetCam(Cameras::FPP_Person), false);
     if (GameManager::Instance) GameManager::Instance->Mark_EnemyLoc = true;
     co_await Wait(2);
-    if (GameManager::Instance && GameManager::Instance->TuortialManager)
-        if (auto* tutorial = GameManager::Instance->TuortialManager->GetComponent<TuortialManager>()) tutorial->tuortialClick();
+    // A level's tutorial comes with the level's template, made after the scene was read, so a
+    // scene that names none uses the running level's own.
+    ::TuortialManager* tutorial = GameManager::Instance ? GameManager::Instance->TuortialManager.Get() : nullptr;
+    if (!tutorial) tutorial = FindObjectOfType<::TuortialManager>();
+    if (tutorial) tutorial->tuortialClick();
 }

@@ -16,17 +16,7 @@ namespace {
 using Frame = CapturedFrame;
 
 // Pixels of the frame inside a screen rectangle that are close to white.
-double BrightShare(const Frame& f, const UIRect& r) {
-    int bright = 0, all = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-            if (x < 0 || y < 0 || x >= f.w || y >= f.h) continue;
-            const uint8_t* p = f.At(x, y);
-            bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
-            ++all;
-        }
-    return all ? static_cast<double>(bright) / all : 0;
-}
+double BrightShare(const Frame& f, const UIRect& r) { return f.ShareAbove(r, 200, 200, 200); }
 } // namespace
 
 class UIScreenshotTest : public ::testing::Test {

@@ -193,6 +193,7 @@ protected:
         ads->settings() = TestAdSettings();
         ui->SetScreenSize(1280, 720);
         Prefs::SetInt(PrefKeys::HealthKit, 0);
+        Prefs::SetInt(PrefKeys::Tuortial, 1);   // past the controls tutorial: the heal button shows
         CurrencyManager::instance = nullptr;
         Instantiate(Prefab{"tests/wallet.json", Json::parse(R"({"name":"Wallet","components":[{"type":"CurrencyManager"}]})")});
         BotRunner run;

@@ -23,6 +23,7 @@ protected:
         StartWindow({});
         if (IsSkipped() || HasFatalFailure()) return;
         Prefs::SetInt(PrefKeys::HealthKit, 0);
+        Prefs::SetInt(PrefKeys::Tuortial, 1);   // past the controls tutorial: the heal button shows
         BotRunner run;
         run.launch = {1, 1, 1, 0};
         std::string error;

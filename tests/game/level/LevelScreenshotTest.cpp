@@ -50,6 +50,7 @@ protected:
         // A player who came through the shop owns the pistol and took it last.
         Prefs::SetInt(PrefKeys::Buy(0), 1);
         Prefs::SetInt(PrefKeys::Weapon, 0);
+        Prefs::SetInt(PrefKeys::Tuortial, 1);   // past the controls tutorial: every button shows
         BotRunner run;
         run.launch = {1, 1, 1, 0};
         std::string error;
@@ -153,11 +154,25 @@ TEST_F(LevelScreenshotTest, MidWaveShowsTheHudTheWeaponAndZombies) {
     ASSERT_TRUE(ui);
     const float dt = 1.0f / 20;
     float t = 0;
+    bool walkedIn = false;
     for (; t < 60; t += dt) {
         Step(dt);
+        // Level 1's walkers wait among the graves until the player comes within their sight.
+        if (!walkedIn && EnemyInstiate::Instance && !EnemyInstiate::Instance->ActiveEnemies.empty() &&
+            ui->GameControllPanel->activeInHierarchy() &&
+            PlayerCamera() && PistolReady()) {
+            GameManager::Instance->FPP_Player->transform().SetPosition({0, 0, -6});
+            walkedIn = true;
+        }
         // The pistol is up (its take-out at the dialogue's end has run) and zombies are in view.
         const bool armed = PistolReady();
-        if (ui->GameControllPanel->activeInHierarchy() && PlayerCamera() && armed && EnemiesInView().size() >= 2) break;
+        // ... and come through the gate: nearer than the fence, nothing stands between.
+        int near = 0;
+        if (walkedIn)
+            for (auto& e : EnemyInstiate::Instance->ActiveEnemies)
+                near += e && Math::Distance(e->transform().position(), GameManager::Instance->FPP_Player->transform().position()) < 9;
+        if (ui->GameControllPanel->activeInHierarchy() && PlayerCamera() && armed && near >= 2 && EnemiesInView().size() >= 2)
+            break;
     }
     ASSERT_LT(t, 60) << "no moment in first person with two zombies in view";
     Capture("level_midwave");

@@ -27,6 +27,7 @@
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
+#include "game/levelflow/GameManager.h"
 #include "support/LevelSceneFixture.h"
 
 namespace {
@@ -220,6 +221,8 @@ TEST_F(LevelHudTest, PauseStopsTheLevelsTimeAndResumeLetsItRun) {
     // Wait for the wave to be out and coming.
     for (float t = 0; t < 30 && EnemyInstiate::Instance->ActiveEnemies.empty(); t += kDt) Step();
     ASSERT_FALSE(EnemyInstiate::Instance->ActiveEnemies.empty());
+    // Level 1's walkers wait among the graves until the player comes within their sight.
+    GameManager::Instance->FPP_Player->transform().SetPosition({0, 0, -6});
     Run(3);
 
     TapRegion("Pause");

@@ -48,6 +48,7 @@ protected:
             GTEST_SKIP() << "no offscreen GL context on this machine (SDL offscreen video with EGL)";
         Screen::dpi = GetParam().dpi;
         CurrencyManager::instance = nullptr;
+        Prefs::SetInt(PrefKeys::FirstTime, 2);   // named at an earlier launch: no name box over the menu
         ASSERT_TRUE(engine->LoadSceneNow("menu")) << engine->lastLoadError();
         for (int i = 0; i < 10; ++i) engine->Step(1.0f / 60);
         ui = UIService::Current();
