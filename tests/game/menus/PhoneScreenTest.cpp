@@ -170,6 +170,7 @@ TEST_F(PhoneScreenTest, TheMenusMainPanelFitsAPhone) {
     for (const Phone& phone : kPhones) {
         SCOPED_TRACE(phone.name);
         if (!Open(phone)) GTEST_SKIP() << "no offscreen GL context on this machine";
+        Prefs::SetInt(PrefKeys::FirstTime, 2);   // named at an earlier launch: no name box over the menu
         ASSERT_TRUE(engine->LoadSceneNow(1)) << engine->lastLoadError();
         Run(1.0f, 1.0f / 30);
         Capture(std::string("menu_") + phone.name);
