@@ -188,7 +188,7 @@ TEST_F(GraveshiftCli, TheTerminalShowsWarningsAndTheLogFileTheRest) {
 TEST_F(GraveshiftCli, AScriptPlaysTheUIAndAFailedStepExitsWithThreeNamingTheLine) {
     // A first launch opens the name box over the menu.
     std::ofstream(dir + "/good.txt")
-        << "# the splash runs into the menu\nuntil PLAY\ntap LET'S GO\ntap PLAY\nuntil CHOOSE A MODE\n";
+        << "# the splash runs into the menu\nuntil LET'S GO\ntap LET'S GO\ntap PLAY\nuntil CHOOSE A MODE\n";
     ProcessRun good = Exec("--headless --script " + dir + "/good.txt --data-dir " + dir, "");
     EXPECT_EQ(good.code, 0) << good.output;
     EXPECT_NE(good.output.find("good.txt:4: tap PLAY: ok, pressed "), std::string::npos) << good.output;

@@ -78,7 +78,8 @@ protected:
         Application::quitRequested = false;
         // From the splash, as a player starts: its ad manager puts the test banner up.
         ASSERT_TRUE(engine->LoadSceneNow(0)) << engine->lastLoadError();
-        Script("until PlayBtn 20\n");
+        // A first launch asks for the player's name over the menu; the name box is checked by its own test.
+        Script("until LET'S GO 20\ntap LET'S GO\nuntil PlayBtn 20\n");
     }
     void TearDown() override {
         EngineFixture::TearDown();

@@ -80,7 +80,7 @@ TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
         Start();
         const int coins = Prefs::GetInt(PrefKeys::Coins, 0);
         EXPECT_EQ(coins, 500);   // the first-run wallet
-        Script("until PlayBtn\ntap PLAY\nexpect ModeSelePanel\n" + std::string(c.road) + "until ObjectivePanel 20\n");
+        Script("until LET'S GO\ntap LET'S GO\nuntil PlayBtn\ntap PLAY\nexpect ModeSelePanel\n" + std::string(c.road) + "until ObjectivePanel 20\n");
         EXPECT_EQ(LevelChoice::Current().currentModeSelect, c.mode);
         EXPECT_EQ(LevelChoice::Current().currentLevel, 1);
         EXPECT_EQ(LevelChoice::Current().currentChapter, c.mode == 1 ? 1 : 0);
@@ -116,7 +116,7 @@ TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
 // The free mode goes from its map list through the shop's place straight into the map: no level
 // list, "FreeModeSet" holds the map and the level scene builds that map's level.
 TEST_F(MenuScriptTest, TheFreeModeStartsTheChosenMap) {
-    Script("until PlayBtn\ntap PLAY\ntap FREE MODE\ntap NEXT\nexpect FreeModeSelPanel\n"
+    Script("until LET'S GO\ntap LET'S GO\nuntil PlayBtn\ntap PLAY\ntap FREE MODE\ntap NEXT\nexpect FreeModeSelPanel\n"
            "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect-not FreeModeSelPanel/Maps/Map2\ntap NEXT\n"
            "until ObjectivePanel 20\n");
     EXPECT_EQ(LevelChoice::Current().currentModeSelect, 3);
@@ -127,7 +127,7 @@ TEST_F(MenuScriptTest, TheFreeModeStartsTheChosenMap) {
 
 // Back goes one page back, and on the main panel asks before leaving; settings close with OK.
 TEST_F(MenuScriptTest, BackKeyAndButtonsWalkBackAndQuitAsks) {
-    Script("until PlayBtn\ntap PLAY\ntap CAREER\ntap NEXT\ntap BACK\nexpect ModeSelePanel\ntap BACK\nexpect MainPanel\n"
+    Script("until LET'S GO\ntap LET'S GO\nuntil PlayBtn\ntap PLAY\ntap CAREER\ntap NEXT\ntap BACK\nexpect ModeSelePanel\ntap BACK\nexpect MainPanel\n"
            "tap ShowSettings\nexpect Settings\ntap OK\nexpect-not Settings\ntap QUIT\nexpect Leave Grave Shift?\n"
            "tap STAY\nexpect-not QuitDialog\nexpect MainPanel\n");
     EXPECT_FALSE(Application::quitRequested);
@@ -137,7 +137,7 @@ TEST_F(MenuScriptTest, BackKeyAndButtonsWalkBackAndQuitAsks) {
 
 // Chapters the player has not opened, or the build does not have, say why and stay unchosen.
 TEST_F(MenuScriptTest, ALockedChapterSaysWhyAndChangesNothing) {
-    Script("until PlayBtn\ntap PLAY\ntap CAREER\ntap NEXT\nexpect ChapterSelePanel/Chapters/Chapter1/Frame\n"
+    Script("until LET'S GO\ntap LET'S GO\nuntil PlayBtn\ntap PLAY\ntap CAREER\ntap NEXT\nexpect ChapterSelePanel/Chapters/Chapter1/Frame\n"
            "expect 0%\nexpect ChapterSelePanel/Chapters/Chapter2/Card/Lock\ntap CHAPTER 2\n"
            "expect Finish chapter 1 to open chapter 2\nexpect ChapterSelePanel/Chapters/Chapter1/Frame\n"
            "expect-not ChapterSelePanel/Chapters/Chapter2/Frame\n");
