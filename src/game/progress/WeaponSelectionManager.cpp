@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/ads/AdsManager1.h"
 #include "game/menus/MainMenuController.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
@@ -269,35 +268,20 @@ void WeaponSelectionManager::WeaponOff() {
         ProgressUi::Show(modelss.Models[static_cast<size_t>(SelectWeapon)], false);
 }
 
-namespace {
-// The menu's own step after the shop (its next, and its back key on the shop's page), called by
-// name as the menu's buttons do: false when this menu has no such step.
-bool MenuStep(const char* method) {
-    Component* menu = MainMenuController::Instance.Get();
-    if (!menu || !menu->GetType().FindMethod(method)) return false;
-    std::string error;
-    if (menu->GetType().CallMethod(menu, method, Json::array(), error)) return true;
-    Debug::LogError(std::string("WeaponSelectionManager: the menu's ") + method + " failed: " + error);
-    return false;
-}
-} // namespace
-
 void WeaponSelectionManager::onClickNext() {
-    if (AdsManager1* ads = AdsManager1::instance.Get()) ads->ShowInterstitialAd();
-    // On by the chosen mode: the level list, or the free-mode level itself.
-    if (!MenuStep("ShopNextBtn"))
-        Debug::LogError("WeaponSelectionManager.onClickNext: no menu to go on to; the shop stays open");
+    const int mode = MainMenuController::currentModeSelect();
+    Debug::Log("WeaponSelectionManager.onClickNext in mode " + std::to_string(mode));
 }
 
 void WeaponSelectionManager::onClickBack() {
-    if (AdsManager1* ads = AdsManager1::instance.Get()) ads->ShowVanta();
+    const int mode = MainMenuController::currentModeSelect();
+    if (mode == static_cast<int>(GameMode::Shop) || mode == static_cast<int>(GameMode::None)) {
+        ProgressUi::Show(WeaponSelectionPanel, false);
+        MainMenuController::currentModeSelect() = static_cast<int>(GameMode::Career);
+        WeaponOff();
+    }
     if (SelectWeapon < static_cast<int>(modelss.Models.size()))
         ProgressUi::Show(modelss.Models[static_cast<size_t>(SelectWeapon)], false);
-    // Back to where the road to the shop started, as the back key does on the shop's page.
-    if (MenuStep("BackKey")) return;
-    ProgressUi::Show(WeaponSelectionPanel, false);
-    MainMenuController::currentModeSelect() = static_cast<int>(GameMode::Career);
-    WeaponOff();
 }
 
 Routine WeaponSelectionManager::UnlockAnimation(bool upgrade) {
