@@ -86,17 +86,22 @@ protected:
     static Timer& LevelTimer() { return *UIManager::Instance->GameTimer->GetComponent<Timer>(); }
     static std::string TimerText() { return LevelTimer().uiText->text; }
 
+    // Career level 1 with no kit left, in play, with the heal button's advertisement ready.
+    void StartWithNoKitsAndTheHealAdLoaded() {
+        Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
+        PlayUntilControls();
+        ASSERT_TRUE(engine->GetService<AdsService>());
+        UIManager* ui = UIManager::Instance.Get();
+        for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
+        ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
+    }
+
     LevelPlayDriver driver;
 };
 
 TEST_F(LevelHudTest, AFullScreenAdvertisementPausesTheGameUntilItCloses) {
-    Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
-    PlayUntilControls();
-    UIManager* ui = UIManager::Instance.Get();
+    ASSERT_NO_FATAL_FAILURE(StartWithNoKitsAndTheHealAdLoaded());
     AdsService* ads = engine->GetService<AdsService>();
-    ASSERT_TRUE(ads);
-    for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
-    ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
     // The level's music plays; it is held with everything else.
     Sound* music = nullptr;
     for (Sound& m : AudioManager::instance->BG)
@@ -133,13 +138,9 @@ TEST_F(LevelHudTest, AFullScreenAdvertisementPausesTheGameUntilItCloses) {
 }
 
 TEST_F(LevelHudTest, HealOffersNoAdvertisementOnceTheLevelIsLost) {
-    Load(1, 1, 1, {{PrefKeys::HealthKit, 0}});
-    PlayUntilControls();
+    ASSERT_NO_FATAL_FAILURE(StartWithNoKitsAndTheHealAdLoaded());
     UIManager* ui = UIManager::Instance.Get();
     AdsService* ads = engine->GetService<AdsService>();
-    ASSERT_TRUE(ads);
-    for (float t = 0; t < 10 && !ui->rwd->_rewardedAd; t += kDt) Step();
-    ASSERT_TRUE(ui->rwd->_rewardedAd) << "the heal advertisement never loaded";
     PlayerHealth().health = 0;   // the defeat banner shows; the controls stay up under it a moment
     for (float t = 0; t < 2 && !ui->GameOverBarPanel->activeInHierarchy(); t += kDt) Step();
     ASSERT_TRUE(ui->GameOverBarPanel->activeInHierarchy());
