@@ -15,7 +15,7 @@ void EnemyInstiate::OnEnable() { Enemy::OnKillEnemy.AddListener(this, &EnemyInst
 
 void EnemyInstiate::OnDisable() { Enemy::OnKillEnemy.RemoveListener(this, &EnemyInstiate::RemoveEnemy); }
 
-void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses) {
+void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const ::WavePoses& WavePoses) {
     if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
         if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
             reg->ToggleObjectOnWalkableGround();
