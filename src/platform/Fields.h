@@ -1,7 +1,9 @@
 #pragma once
 // The field registry. Each component type and each plain data record lists its fields once
 // (GS_FIELDS / GS_RECORD); the loader, the scene dump, Instantiate and the tests all use that
-// one table. Methods callable by name (delayed calls, UI bindings) are listed with GS_METHODS.
+// one table. What a component keeps while it runs is listed apart (GS_STATE): the dump and
+// copies carry it, content may not set it. Methods callable by name (delayed calls, UI
+// bindings) are listed with GS_METHODS.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -38,6 +40,9 @@ struct LoadContext {
         std::string where;
     };
     std::vector<PendingRef> refs;
+    // A copy of a live object (Instantiate of an object in the scene): its run-time state comes
+    // along. Authored content never sets run-time state.
+    bool liveCopy = false;
 
     std::string Where() const;
     void Error(const std::string& message);
@@ -58,6 +63,7 @@ struct SaveContext {
 
 struct FieldInfo {
     std::string name;
+    bool runtimeState = false;   // kept by the component while it runs (GS_STATE), not authored
     std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* object, SaveContext& ctx)> write;
 };
@@ -250,6 +256,18 @@ std::vector<FieldInfo> MakeFields(const char* names, M T::*... members) {
     return out;
 }
 
+// Run-time state fields: listed by GS_STATE in the type itself (not inherited from a base,
+// whose own table already has them).
+inline std::vector<FieldInfo> MarkRuntimeState(std::vector<FieldInfo> fields) {
+    for (FieldInfo& f : fields) f.runtimeState = true;
+    return fields;
+}
+template <class T>
+constexpr bool HasOwnState() {
+    if constexpr (requires { typename T::GsStateOf; }) return std::is_same_v<typename T::GsStateOf, T>;
+    else return false;
+}
+
 template <class A>
 bool ConvertArg(const Json& j, A& out) {
     using D = std::decay_t<A>;
@@ -319,6 +337,8 @@ TypeInfo MakeType(const char* typeName, bool component, const TypeInfo* base, vo
     t.base = base;
     t.toBase = toBase;
     t.fields = std::move(fields);
+    if constexpr (HasOwnState<T>())
+        for (FieldInfo& f : T::StaticState()) t.fields.push_back(std::move(f));
     if constexpr (requires { T::StaticMethods(); }) t.methods = T::StaticMethods();
     t.isComponent = component;
     if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -369,6 +389,17 @@ public:
 #define GS_FIELDS(T, ...)                                                      \
     GS_TYPE_BODY(T, true, nullptr, nullptr, __VA_ARGS__)                      \
     const ::TypeInfo& GetType() const override { return StaticType(); }
+
+// A component's run-time state: what it keeps while it runs (timers, counters, what it found
+// or picked), apart from its settings. Put it just before GS_FIELDS. The scene dump and copies
+// of live objects carry these fields like the others; a content file that sets one is refused
+// ("is run-time state, not a setting"), so a reader of GS_FIELDS sees what a level may set.
+#define GS_STATE(T, ...)                                                                                       \
+public:                                                                                                        \
+    using GsStateOf = T;                                                                                       \
+    static std::vector<::FieldInfo> StaticState() {                                                            \
+        return ::gs::MarkRuntimeState(::gs::MakeFields<T>(#__VA_ARGS__ GS_FOR_EACH(GS_MEMBER_PTR, T, __VA_ARGS__))); \
+    }
 
 // A component that inherits the fields of another component.
 #define GS_FIELDS_BASE(T, Base, ...)                                                             \

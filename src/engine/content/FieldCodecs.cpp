@@ -92,6 +92,11 @@ void TypeInfo::ReadFields(void* object, const Json& j, LoadContext& ctx, const s
             ctx.Error(name + " has no field \"" + key + "\"");
             continue;
         }
+        if (field->runtimeState && !ctx.liveCopy) {
+            LoadContext::FieldScope s(ctx, key);
+            ctx.Error("is run-time state, not a setting");
+            continue;
+        }
         field->read(target, value, ctx);
     }
 }

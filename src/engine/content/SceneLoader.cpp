@@ -284,8 +284,14 @@ void SceneLoader::Activate(const std::vector<GameObject*>& roots) {
 
 GameObject* SceneLoader::InstantiatePrefab(const Prefab& prefab, Transform* parent, std::string& error,
                                            const Placement* place) {
+    return Build(prefab, parent, error, place, false);
+}
+
+GameObject* SceneLoader::Build(const Prefab& prefab, Transform* parent, std::string& error, const Placement* place,
+                               bool liveCopy) {
     LoadContext ctx;
     ctx.file = prefab.assetPath;
+    ctx.liveCopy = liveCopy;
     std::vector<GameObject*> created;
     buildingScene_ = parent ? parent->gameObject().scene() : engine_.activeScene().buildIndex;
     GameObject* go = BuildObject(prefab.root, parent, ctx, created);
@@ -306,7 +312,7 @@ GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent, st
     save.root = &original;
     Json j = ToJson(original, save);
     Prefab copy{"(copy of " + original.Path() + ")", std::move(j)};
-    return InstantiatePrefab(copy, parent, error, place);
+    return Build(copy, parent, error, place, true);
 }
 
 Json SceneLoader::ToJson(const GameObject& go, SaveContext& ctx) const {

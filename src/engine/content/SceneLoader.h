@@ -37,6 +37,7 @@ private:
     GameObject* BuildObject(const Json& j, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& created);
     void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool patchExisting);
     void ApplyObjectFields(GameObject& go, const Json& j, LoadContext& ctx);
+    GameObject* Build(const Prefab& prefab, Transform* parent, std::string& error, const Placement* place, bool liveCopy);
     void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot);
     void Discard(std::vector<GameObject*>& created);
     void DumpObject(const GameObject& go, int depth, std::string& out) const;

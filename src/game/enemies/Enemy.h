@@ -25,7 +25,8 @@ public:
     void Start() override;
     void Update() override;
 
-    GS_FIELDS(Enemy, meshRenderer, particle, speed, t)
+    GS_STATE(Enemy, t)
+    GS_FIELDS(Enemy, meshRenderer, particle, speed)
 
 private:
     void PrepareDissolve();

@@ -44,9 +44,9 @@ public:
 
     bool playerVisible() const { return PlayerVisible; }
 
-    GS_FIELDS(EnemyAI, navMeshEnable, navAgent, enemyBehContrl, attackDetection, enmHealth, curSpeed, maxSpeed,
-              speedRun, minDistance, maxSpeedNear, maxSpeedFar, attackCount, AnimationIdle, AnimationIdleOther, Hited,
-              attackList, AnimationBlock, sightZone)
+    GS_STATE(EnemyAI, curSpeed, maxSpeed, attackCount, Hited)
+    GS_FIELDS(EnemyAI, navMeshEnable, navAgent, enemyBehContrl, attackDetection, enmHealth, speedRun, minDistance,
+              maxSpeedNear, maxSpeedFar, AnimationIdle, AnimationIdleOther, attackList, AnimationBlock, sightZone)
 
 private:
     void BlockingMoveEnemyOnAnimation();

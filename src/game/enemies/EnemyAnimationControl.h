@@ -18,7 +18,8 @@ public:
     std::string FindTriggerAnimation(EnemyBehaviorList behavior) const;
     void ChangingAnimation();
 
-    GS_FIELDS(EnemyAnimationControl, currentBehavior, nextBehavior)
+    GS_STATE(EnemyAnimationControl, currentBehavior, nextBehavior)
+    GS_FIELDS(EnemyAnimationControl)
 
 private:
     const std::string& TriggerOf(EnemyBehaviorList behavior) const;

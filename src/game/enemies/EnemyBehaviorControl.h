@@ -33,5 +33,6 @@ public:
     // cycle that belongs to another behaviour becomes the current behaviour.
     void GetCurrentState();
 
-    GS_FIELDS(EnemyBehaviorControl, CurrentBehavior, behList)
+    GS_STATE(EnemyBehaviorControl, CurrentBehavior)
+    GS_FIELDS(EnemyBehaviorControl, behList)
 };

@@ -28,7 +28,8 @@ public:
 
     void FixedUpdate() override;
 
-    GS_FIELDS(EnemyPlayPartEffect, animator, nI, EnmHealth, animList)
+    GS_STATE(EnemyPlayPartEffect, nI)
+    GS_FIELDS(EnemyPlayPartEffect, animator, EnmHealth, animList)
 
 private:
     void CheckRows();

@@ -37,8 +37,9 @@ public:
     void RemoveAllEnemies();
     void RemoveEnemy(GameObject* G);
 
-    GS_FIELDS(EnemyInstiate, My_EnemyList, SpawnPosLocations1, SpawnPosLocations, ActiveEnemies, SpawnData, wavePoses,
-              SpawnPointPos, SpawnPointCollectivePos, CurrentSpawnIndex)
+    GS_STATE(EnemyInstiate, ActiveEnemies, SpawnData, wavePoses, SpawnPointPos, SpawnPointCollectivePos,
+             CurrentSpawnIndex)
+    GS_FIELDS(EnemyInstiate, My_EnemyList, SpawnPosLocations1, SpawnPosLocations)
 
 private:
     Routine SpawnWaveRoutine(float w);

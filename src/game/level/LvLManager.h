@@ -76,9 +76,10 @@ public:
     Vector3 PlayerPos() const;
 
     GS_METHODS(LvLManager, ShowObjectives, ActivateObj)
-    GS_FIELDS(LvLManager, waves, KillCut, My_EnemyInstiater, PlayerSpawnPoint, SpawnWait, LevelPrize, GemsPrize, LvlNum,
-              _KillCounter, _levelObjective, Destination, ActiveObjectiveId, EnemyData, SpawnData, ActivePlayer,
-              WaveCamTransform, OnLevelStart, WaveNum, isDestinationComplete, progress, DestinationIndex, Called)
+    GS_STATE(LvLManager, My_EnemyInstiater, LvlNum, _KillCounter, ActiveObjectiveId, EnemyData, SpawnData,
+             ActivePlayer, WaveNum, isDestinationComplete, progress, DestinationIndex, Called)
+    GS_FIELDS(LvLManager, waves, KillCut, PlayerSpawnPoint, SpawnWait, LevelPrize, GemsPrize, _levelObjective,
+              Destination, WaveCamTransform, OnLevelStart)
 
 private:
     Routine ProgressRoutine(Vector3 P);

@@ -11,5 +11,6 @@ public:
     void Start() override;
     void Update() override;
 
-    GS_FIELDS(BushTimeLife, timer, timeLife)
+    GS_STATE(BushTimeLife, timer)
+    GS_FIELDS(BushTimeLife, timeLife)
 };

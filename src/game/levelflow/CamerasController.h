@@ -77,7 +77,8 @@ public:
     };
 
     GS_METHODS(CamerasController, SwitchCamsByValue, SwitchVCamsByValue)
-    GS_FIELDS(CamerasController, CVCs, Cams, Active_VCam, Prev_VCam, Active_Cam, Prev_Cam)
+    GS_STATE(CamerasController, Active_VCam, Prev_VCam, Active_Cam, Prev_Cam)
+    GS_FIELDS(CamerasController, CVCs, Cams)
 };
 
 GS_ENUM_NAMES(CamerasController::VCameras, GroundCam, ZombiesCutSceneCam, WaveCutSceneCam, KillFirstCutScene, KillSecondCutScene)

@@ -34,7 +34,8 @@ public:
     static Routine DoubleReward();
 
     GS_METHODS(ChaptersScripts, ActivateLvl, GameWin_NextLevel, GameOver, WinPanelWork)
-    GS_FIELDS(ChaptersScripts, Levels, WinTotalCoins, WinTotalGems, WinBool, PrizeDoubled, LvlNum, ChapterAt)
+    GS_STATE(ChaptersScripts, WinTotalCoins, WinTotalGems, WinBool, PrizeDoubled, LvlNum, ChapterAt)
+    GS_FIELDS(ChaptersScripts, Levels)
 
 private:
     Routine WinRoutine();

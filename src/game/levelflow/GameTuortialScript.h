@@ -13,5 +13,6 @@ public:
 
     void Start() override;
 
-    GS_FIELDS(GameTuortialScript, Showtortial, PrefebTuortial, TuortialSet)
+    GS_STATE(GameTuortialScript, TuortialSet)
+    GS_FIELDS(GameTuortialScript, Showtortial, PrefebTuortial)
 };

@@ -21,7 +21,8 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
-    GS_FIELDS(MovingPlatform, points, speed, loop, turnSpeed, next)
+    GS_STATE(MovingPlatform, next)
+    GS_FIELDS(MovingPlatform, points, speed, loop, turnSpeed)
 
 private:
     std::vector<Ref<Transform>> riders_;

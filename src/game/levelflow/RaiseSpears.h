@@ -16,5 +16,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void FixedUpdate() override;
 
-    GS_FIELDS(RaiseSpears, raiseSpears, positionY, step, parazite, objSpears)
+    GS_STATE(RaiseSpears, raiseSpears)
+    GS_FIELDS(RaiseSpears, positionY, step, parazite, objSpears)
 };

@@ -26,7 +26,8 @@ public:
     float ShareUsed() const;
 
     GS_METHODS(Timer, Being, OnEnd)
-    GS_FIELDS(Timer, TimeFinish, uiFill, uiText, Duration, remainingDuration, Pause)
+    GS_STATE(Timer, remainingDuration, Pause)
+    GS_FIELDS(Timer, TimeFinish, uiFill, uiText, Duration)
 
 private:
     Routine UpdateTimer();

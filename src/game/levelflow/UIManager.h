@@ -83,10 +83,11 @@ public:
 
     GS_METHODS(UIManager, Fire, Run, Reload, jump, Scope, Sit, switchGun, HealthFullBtn, PauseBtn, ResumeBtn, HomeBtn,
                RestartBtn, NextLevelBtn, OnStartGunSystem, GiveHealToPlayer)
+    GS_STATE(UIManager, Scopenow, Sitnow)
     GS_FIELDS(UIManager, GameControllPanel, ObjectivePanel, GameWinPanel, PausePanel, GameOverPanel, GameOverBarPanel,
-              GameWinBarPanel, AimingImage, Fade_Image, ChapterWinLogo, WinNextBtn, LevelLogo, GameTimer, Adshealthbth,
-              GameOverKillCou, PlayerHealthFill, Hand, FireHands, TextHealth, W_MZombiesKillTxT, WinLevel_Nbr,
-              TotalCoinWinText, TotalGemsWinText, TotalCoinlossText, TotalGemslossText, NbrOfHealthKit, FreeModeKill,
-              WeaponStageNbr, WeapoonNAme, WeaponSwitchLockBtn, WeaponSelectBtn, WeaponImaget, WeaponInnerBarImaget,
-              HitEffect, _loading, Blood, counterAmmo, Scopenow, Sitnow, rwd)
+              GameWinBarPanel, AimingImage, Fade_Image, ChapterWinLogo, WinNextBtn, LevelLogo, GameTimer,
+              Adshealthbth, GameOverKillCou, PlayerHealthFill, Hand, FireHands, TextHealth, W_MZombiesKillTxT,
+              WinLevel_Nbr, TotalCoinWinText, TotalGemsWinText, TotalCoinlossText, TotalGemslossText, NbrOfHealthKit,
+              FreeModeKill, WeaponStageNbr, WeapoonNAme, WeaponSwitchLockBtn, WeaponSelectBtn, WeaponImaget,
+              WeaponInnerBarImaget, HitEffect, _loading, Blood, counterAmmo, rwd)
 };

@@ -40,8 +40,8 @@ public:
     void Clamping();
 
     GS_METHODS(WayPoint, Clamping)
-    GS_FIELDS(WayPoint, Hide_Range, UIWayPoint, DistanceTxt, cam, Player, target, Arrow, HideOnClamp, Group, offset,
-              ClampDirection, Distance, isHide, pos, minX, maxX, minY, maxY)
+    GS_STATE(WayPoint, ClampDirection, Distance, isHide, pos, minX, maxX, minY, maxY)
+    GS_FIELDS(WayPoint, Hide_Range, UIWayPoint, DistanceTxt, cam, Player, target, Arrow, HideOnClamp, Group, offset)
 
 private:
     Camera* projection_ = nullptr;

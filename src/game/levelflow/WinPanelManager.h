@@ -16,7 +16,8 @@ public:
     void Start() override;
     void SetPrefStars();
 
-    GS_FIELDS(WinPanelManager, _stars, maxheal, currentheal, starid)
+    GS_STATE(WinPanelManager, maxheal, currentheal, starid)
+    GS_FIELDS(WinPanelManager, _stars)
 
 private:
     Routine StarRoutine(int k);

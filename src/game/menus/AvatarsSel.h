@@ -29,8 +29,8 @@ public:
     void ChangeName();           // the profile's edit button
 
     GS_METHODS(AvatarsSel, SelectAvatar, SaveName, ChangeName)
-    GS_FIELDS(AvatarsSel, ChangenameBox, Avatars, avatarBorders, NameInput, playerName, profileImage1, profileImage2,
-              nameText1)
+    GS_STATE(AvatarsSel, playerName)
+    GS_FIELDS(AvatarsSel, ChangenameBox, Avatars, avatarBorders, NameInput, profileImage1, profileImage2, nameText1)
 
     // What a typed name is stored as: control characters dropped, spaces at the ends trimmed,
     // at most MaxNameLength characters (whole UTF-8 characters), "Guest" when nothing is left.

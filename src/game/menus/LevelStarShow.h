@@ -13,5 +13,6 @@ public:
 
     void OnEnable() override;
 
-    GS_FIELDS(LevelStarShow, _stars, LevelAt, StarValue)
+    GS_STATE(LevelStarShow, StarValue)
+    GS_FIELDS(LevelStarShow, _stars, LevelAt)
 };

@@ -46,8 +46,9 @@ public:
     void Awake() override;
 
     GS_METHODS(RatePrompt, SelectStars, Rate, Later, Close, OpenStore, FeedbackChanged, SendFeedback)
+    GS_STATE(RatePrompt, chosenStars, isOpen)
     GS_FIELDS(RatePrompt, reminderInterval, storeAddress, Panel, StarsCard, Stars, RateBtn, StorePanel, FeedbackPanel,
-              FeedbackInput, SendBtn, OfflineNote, Status, chosenStars, isOpen)
+              FeedbackInput, SendBtn, OfflineNote, Status)
 
 private:
     void ShowCard(const Ref<GameObject>& card);

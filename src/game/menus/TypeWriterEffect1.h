@@ -34,8 +34,8 @@ public:
     void Next();
 
     GS_METHODS(TypeWriterEffect1, SkipBtn, Next)
-    GS_FIELDS(TypeWriterEffect1, _delay, currentText, StoryText, _Nextbtn, _Skipbtn, CharName, LineNum, CutSceneLines,
-              skip, next)
+    GS_STATE(TypeWriterEffect1, currentText, CharName, LineNum, CutSceneLines, skip, next)
+    GS_FIELDS(TypeWriterEffect1, _delay, StoryText, _Nextbtn, _Skipbtn)
 
 private:
     Routine ShowText();

@@ -17,5 +17,6 @@ public:
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
-    GS_FIELDS(FirstAidKit, posY, startY, Up, Down)
+    GS_STATE(FirstAidKit, startY)
+    GS_FIELDS(FirstAidKit, posY, Up, Down)
 };

@@ -68,8 +68,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(FirstPersonBodyController, cam, movementSettings, mouseLook, advancedSettings, speedCur, playerHealth,
-              m_Capsule)
+    GS_STATE(FirstPersonBodyController, speedCur, playerHealth)
+    GS_FIELDS(FirstPersonBodyController, cam, movementSettings, mouseLook, advancedSettings, m_Capsule)
 
 private:
     bool Alive() const;

@@ -17,7 +17,8 @@ public:
     void SetDamage(int damage);
 
     GS_METHODS(Health, SetDamage)
-    GS_FIELDS(Health, health, Healparticle, totalhp, isFail)
+    GS_STATE(Health, totalhp, isFail)
+    GS_FIELDS(Health, health, Healparticle)
 
 private:
     void ShowHealthText();

@@ -14,5 +14,6 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(PlayAnimationIdleOther, timer, timerBettwen)
+    GS_STATE(PlayAnimationIdleOther, timer)
+    GS_FIELDS(PlayAnimationIdleOther, timerBettwen)
 };

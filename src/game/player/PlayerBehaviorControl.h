@@ -54,8 +54,8 @@ public:
     static const structTrigger& EmptyRow();
 
     GS_METHODS(PlayerBehaviorControl, SetNewBehavior, StopCurAnimation)
-    GS_FIELDS(PlayerBehaviorControl, CurAnimator, plrBehavior, NameAnimationBlocking, Ammo, Triggers,
-              ChangeBehaviorBlock, BlockedAnimation)
+    GS_STATE(PlayerBehaviorControl, NameAnimationBlocking, ChangeBehaviorBlock)
+    GS_FIELDS(PlayerBehaviorControl, CurAnimator, plrBehavior, Ammo, Triggers, BlockedAnimation)
 
 private:
     void ApplyChange(const structTrigger& cur, const structTrigger& next);

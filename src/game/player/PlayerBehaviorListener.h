@@ -51,6 +51,7 @@ private:
 
 public:
     GS_METHODS(PlayerBehaviorListener, MovementStateListener, ActionListener, SetCurrentBehavior, ResetGetHideState)
-    GS_FIELDS(PlayerBehaviorListener, PlayerAction, MovementState, PlayerPosition, CurrentBehavior, NextBehavior,
-              rgdbFPC, WaitingTimer, Timer, Ammo, playerHealth)
+    GS_STATE(PlayerBehaviorListener, PlayerAction, MovementState, PlayerPosition, CurrentBehavior, NextBehavior,
+             rgdbFPC, Timer, Ammo, playerHealth)
+    GS_FIELDS(PlayerBehaviorListener, WaitingTimer)
 };

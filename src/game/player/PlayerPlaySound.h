@@ -40,6 +40,6 @@ public:
     void FixedUpdate() override;
 
     GS_METHODS(PlayerPlaySound, PlaySound, ShowPatron)
-    GS_FIELDS(PlayerPlaySound, PartSysContr, soundPlaed, percentAnimation, timer, timeWait, timerStart, PatronMesh,
-              showMesh, setVisual, BhSound)
+    GS_STATE(PlayerPlaySound, soundPlaed, timer, timerStart, setVisual)
+    GS_FIELDS(PlayerPlaySound, PartSysContr, percentAnimation, timeWait, PatronMesh, showMesh, BhSound)
 };

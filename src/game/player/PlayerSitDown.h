@@ -34,8 +34,8 @@ public:
     void ChangingInTunnel(bool value) { inTunnel = value; }
 
     GS_METHODS(PlayerSitDown, ChangingInTunnel)
-    GS_FIELDS(PlayerSitDown, cameraPlayer, posSitDown, posStandtUp, GunColUp, GunColDown, StandUp, SitDown, inTunnel,
-              stateSitDown, SetPositionSit, playerVector, playerHealth, rbFirstPresonController)
+    GS_STATE(PlayerSitDown, stateSitDown, SetPositionSit, playerVector, playerHealth, rbFirstPresonController)
+    GS_FIELDS(PlayerSitDown, cameraPlayer, posSitDown, posStandtUp, GunColUp, GunColDown, StandUp, SitDown, inTunnel)
 
 private:
     void ShowPosture(bool crouched);

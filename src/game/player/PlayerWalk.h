@@ -37,6 +37,7 @@ public:
     void AudioPlayLanding();
 
     GS_METHODS(PlayerWalk, AudioPlaySoundWalk, AudioPlayJump, AudioPlayLanding)
-    GS_FIELDS(PlayerWalk, timer, timerJump, waitTimeWalk, waitTimeRun, waitJump, audioWalk, audioRun, audioJump,
-              audioLanding, player, PlBehaviorListr, playerHealth, run, jump, jumpPlay)
+    GS_STATE(PlayerWalk, timer, timerJump, run, jump, jumpPlay)
+    GS_FIELDS(PlayerWalk, waitTimeWalk, waitTimeRun, waitJump, audioWalk, audioRun, audioJump, audioLanding, player,
+              PlBehaviorListr, playerHealth)
 };

@@ -12,5 +12,6 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(AimingShowHide, Actived)
+    GS_STATE(AimingShowHide, Actived)
+    GS_FIELDS(AimingShowHide)
 };

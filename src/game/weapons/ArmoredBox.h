@@ -30,5 +30,6 @@ public:
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
-    GS_FIELDS(ArmoredBox, posY, startY, Up, Down, refills)
+    GS_STATE(ArmoredBox, startY)
+    GS_FIELDS(ArmoredBox, posY, Up, Down, refills)
 };

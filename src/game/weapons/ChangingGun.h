@@ -49,7 +49,8 @@ public:
     void Update() override;
 
     GS_METHODS(ChangingGun, WeaponСhange, GetAnimatorByButtonName)
-    GS_FIELDS(ChangingGun, EntAnimList, CurrentAnimator, NextAnimator, changeAnimation, counterAmmo, playerHealth)
+    GS_STATE(ChangingGun, changeAnimation, playerHealth)
+    GS_FIELDS(ChangingGun, EntAnimList, CurrentAnimator, NextAnimator, counterAmmo)
 
 private:
     void PointCounterAt(const BlockAnimation& entry);

@@ -12,5 +12,6 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(ExplosionFlash, timer, timeLife)
+    GS_STATE(ExplosionFlash, timer)
+    GS_FIELDS(ExplosionFlash, timeLife)
 };

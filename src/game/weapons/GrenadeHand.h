@@ -19,5 +19,6 @@ public:
     void FixedUpdate() override;
 
     GS_METHODS(GrenadeHand, ExecuteExplosion, PlayPartSysExplosion)
-    GS_FIELDS(GrenadeHand, explosionForce, radius, explosion, timeWait, timer, collisionDetect)
+    GS_STATE(GrenadeHand, timer)
+    GS_FIELDS(GrenadeHand, explosionForce, radius, explosion, timeWait, collisionDetect)
 };

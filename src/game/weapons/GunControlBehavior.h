@@ -49,8 +49,8 @@ public:
     void Update() override;
 
     GS_METHODS(GunControlBehavior, ExecuteAction, ExecuteSecondAction)
-    GS_FIELDS(GunControlBehavior, partSysContr, iteration, action, secondAction, GunConrlSysEnable, gunContrlSys,
-              currentAnimation, animList)
+    GS_STATE(GunControlBehavior, iteration, action, secondAction, currentAnimation)
+    GS_FIELDS(GunControlBehavior, partSysContr, GunConrlSysEnable, gunContrlSys, animList)
 
 private:
     Ref<Health> playerHealth_;   // found among the parents at the first frame

@@ -43,7 +43,8 @@ public:
     Ref<Light> ligth;               // the muzzle-flash light
     Asset<Prefab> ParticleHited;    // the hit effect
     std::vector<Bullet> listBullet = std::vector<Bullet>(static_cast<size_t>(numBullet));        // the ring
-    std::vector<Bullet> seletedRay = std::vector<Bullet>(static_cast<size_t>(numberOfBullets));  // the next shot's rays
+    // The next shot's rays; as a setting, its length is how many rays a shot casts (the shotgun's eight).
+    std::vector<Bullet> seletedRay = std::vector<Bullet>(static_cast<size_t>(numberOfBullets));
 
     // A debug line: from `from` along `direction`; green for the ring, red for the selected rays.
     struct DebugLine {
@@ -66,9 +67,10 @@ public:
     void Update() override;
 
     GS_METHODS(GunControlSystem, CalculateDispersionBullet, SelectRangomRay, GunShot)
-    GS_FIELDS(GunControlSystem, LayerMask, range, rangeshot, transfObj, minRadius, radius, timer, timeBettwen, random,
-              debug, gunDamage, Shot, angelx, angely, angelz, startPosition, endPosition, startCenter, timerLight,
-              timeFlash, ligth, ParticleHited, listBullet, seletedRay)
+    GS_STATE(GunControlSystem, timer, Shot, angelx, angely, angelz, startPosition, endPosition, startCenter,
+             timerLight, listBullet)
+    GS_FIELDS(GunControlSystem, LayerMask, range, rangeshot, transfObj, minRadius, radius, timeBettwen, random, debug,
+              gunDamage, timeFlash, ligth, ParticleHited, seletedRay)
 
 private:
     bool PlayerAlive() const;

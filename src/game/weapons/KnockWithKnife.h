@@ -25,5 +25,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     GS_METHODS(KnockWithKnife, ActivateKnockKnife)
-    GS_FIELDS(KnockWithKnife, knifeCollider, Damage, Activate, percent, plBehavior, Behavior, ParticleHited)
+    GS_STATE(KnockWithKnife, Activate)
+    GS_FIELDS(KnockWithKnife, knifeCollider, Damage, percent, plBehavior, Behavior, ParticleHited)
 };

@@ -19,5 +19,6 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    GS_FIELDS(LightCurves, LightCurve, GraphTimeMultiplier, GraphIntensityMultiplier, IsLoop, canUpdate, startTime)
+    GS_STATE(LightCurves, canUpdate, startTime)
+    GS_FIELDS(LightCurves, LightCurve, GraphTimeMultiplier, GraphIntensityMultiplier, IsLoop)
 };

@@ -18,8 +18,9 @@ public:
 
     void ParticleSystemAction() override;
 
+    GS_STATE(ParticleSystemGrenade, createdGrenade, forceIsApplied)
     GS_FIELDS_BASE(ParticleSystemGrenade, ParticleSystemControlBase, newPositionEndGun, Grenade, deltaForce,
-                   timeBetween, timer, createdGrenade, forceIsApplied)
+                   timeBetween, timer)
 
 protected:
     // One grenade from the template at the muzzle, pushed along it.

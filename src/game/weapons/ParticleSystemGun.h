@@ -17,6 +17,7 @@ public:
 
     void ParticleSystemAction() override;
 
+    GS_STATE(ParticleSystemGun, createdNewBush, forceIsApplid)
     GS_FIELDS_BASE(ParticleSystemGun, ParticleSystemControlBase, newPositionBuh, newBush, movePositionBuh, deltaForce,
-                   createdNewBush, forceIsApplid, getNewPosition)
+                   getNewPosition)
 };

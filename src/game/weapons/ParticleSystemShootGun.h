@@ -22,6 +22,7 @@ public:
     void ShowPatron();
 
     GS_METHODS(ParticleSystemShootGun, ShowPatron)
+    GS_STATE(ParticleSystemShootGun, createdNewBush, getForce)
     GS_FIELDS_BASE(ParticleSystemShootGun, ParticleSystemControlBase, newPositionBuh, newBush, movePositionBuh,
-                   deltaForce, createdNewBush, getForce, getNewPosition, PatronMesh, SecondAction)
+                   deltaForce, getNewPosition, PatronMesh, SecondAction)
 };

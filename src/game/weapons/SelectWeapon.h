@@ -16,5 +16,6 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-    GS_FIELDS(SelectWeapon, sound, AnimationName, iterator)
+    GS_STATE(SelectWeapon, iterator)
+    GS_FIELDS(SelectWeapon, sound, AnimationName)
 };

@@ -24,5 +24,6 @@ public:
     void RechargeOneBullet();
 
     GS_METHODS(WeaponAmmo, BulletCounter, RechargeGun, RechargeMagazine, RechargeOneBullet)
-    GS_FIELDS(WeaponAmmo, Magazine, maximalBullet, maximalBulletGun, bulletCount, magazineEmpty, OneBullet, Unlimited)
+    GS_STATE(WeaponAmmo, magazineEmpty)
+    GS_FIELDS(WeaponAmmo, Magazine, maximalBullet, maximalBulletGun, bulletCount, OneBullet, Unlimited)
 };
