@@ -57,6 +57,7 @@ TEST_F(PlantedTree, EachWrongIncludeIsNamedWithItsFileAndLine) {
         {"game/weapons/H.cpp", "#include <AL/al.h>", "SDL, GL, Bullet"},
         {"game/weapons/I.cpp", "#include <epoxy/gl.h>", "SDL, GL, Bullet"},
         {"game/enemies/J.cpp", "#include <DetourCrowd.h>", "SDL, GL, Bullet"},
+        {"testbed/S.cpp", "#include \"engine/render/GlRenderer.h\"", "only through platform/"},   // held as game code
         // What the rooms may do.
         {"game/level/K.cpp", "#include \"platform/Scene.h\"", nullptr},
         {"game/level/L.cpp", "#include \"game/player/PlayerManager.h\"", nullptr},
@@ -80,7 +81,7 @@ TEST_F(PlantedTree, EachWrongIncludeIsNamedWithItsFileAndLine) {
         ASSERT_NE(it, found.end()) << "not found; found:" << Lines(found);
         EXPECT_NE(it->find(c.why), std::string::npos) << *it;
     }
-    EXPECT_EQ(found.size(), 10u) << Lines(found);
+    EXPECT_EQ(found.size(), 11u) << Lines(found);
 }
 
 TEST_F(PlantedTree, ACycleIsNamedOnceWhereverItIsEntered) {

@@ -8,8 +8,12 @@
 #include <memory>
 #include <string>
 
+#include <map>
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "platform/Debug.h"
+#include "support/TempFolder.h"
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -21,22 +25,23 @@ protected:
         s.dataDir = dataDir;
         engine = std::make_unique<Engine>(s);
     }
+    // Starts the engine on a content folder of just these files (content path -> text).
+    void StartWithContent(const std::map<std::string, std::string>& files, std::set<std::string> services = {"none"}) {
+        for (auto& [path, text] : files) WriteFile(path, text);
+        StartEngine(std::move(services), TempDir());
+    }
     void TearDown() override {
         engine.reset();
-        if (!tempRoot.empty()) std::filesystem::remove_all(tempRoot);
+        temp.reset();
     }
-    // A temp folder for files the test writes; created on first use.
+    // A temp folder for files the test writes; created on first use, removed after the test.
     std::string TempDir() {
-        if (tempRoot.empty()) {
-            char tmpl[] = "/tmp/gs-test-XXXXXX";
-            tempRoot = mkdtemp(tmpl);
-        }
-        return tempRoot;
+        if (!temp) temp.emplace();
+        return temp->path();
     }
     void WriteFile(const std::string& path, const std::string& text) {
-        std::filesystem::path p = std::filesystem::path(TempDir()) / path;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
+        TempDir();
+        temp->Write(path, text);
     }
     void Steps(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) engine->Step(dt);
@@ -44,5 +49,5 @@ protected:
 
     std::unique_ptr<Engine> engine;
     std::string dataDir;   // empty: the store lives in memory
-    std::string tempRoot;
+    std::optional<TempFolder> temp;
 };

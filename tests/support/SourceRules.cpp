@@ -10,7 +10,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string RoomOf(const std::string& file) { return file.substr(0, file.find('/')); }
+// The testbed's components are held to the game's rules: they show what game code may do.
+std::string RoomOf(const std::string& file) {
+    std::string room = file.substr(0, file.find('/'));
+    return room == "testbed" ? "game" : room;
+}
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

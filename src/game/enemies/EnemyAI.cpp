@@ -3,12 +3,8 @@
 #include <cmath>
 
 #include "game/levelflow/GameManager.h"
+#include "platform/CycleTime.h"
 #include "platform/Time.h"
-
-namespace {
-// Completed plays of a state at normalised time t (t itself when infinite).
-double PlayCount(double t) { return std::isfinite(t) ? std::trunc(t) : t; }
-} // namespace
 
 void EnemyAI::Start() {
     if (GameManager* gm = GameManager::Instance.Get()) positionPlayer = gm->FPP_Player;
@@ -62,7 +58,7 @@ void EnemyAI::BlockingMoveEnemyOnAnimation() {
             // Held during the first nine tenths of every play of the state, released in the last.
             if (current.IsName(name)) {
                 double t = current.normalizedTime;
-                navAgent->isStopped = t <= PlayCount(t) + 0.9;
+                navAgent->isStopped = t <= CycleTime::Point(t, 0.9);   // an endless state holds for ever
                 listedCurrent = true;
             }
             if (next.IsName(name) && next.normalizedTime > 0) navAgent->isStopped = true;
@@ -124,7 +120,7 @@ void EnemyAI::SetStateIdleOther() {
     AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
     double t = current.normalizedTime;
     // Four full plays of the idle bring the other idle; near its end it gives way to the idle.
-    if (current.IsName(AnimationIdle) && std::isfinite(t) && std::trunc(t) >= 4)
+    if (current.IsName(AnimationIdle) && CycleTime::Index(t, CycleTime::Infinite::BeforeFirst) >= 4)
         enemyBehContrl->CurrentBehavior = EnemyBehaviorList::IdleOther;
     if (current.IsName(AnimationIdleOther) && t > 0.9) enemyBehContrl->CurrentBehavior = EnemyBehaviorList::Idle;
 }

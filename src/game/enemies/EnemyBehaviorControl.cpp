@@ -1,4 +1,5 @@
 #include "game/enemies/EnemyBehaviorControl.h"
+#include "platform/CycleTime.h"
 
 #include <cmath>
 
@@ -17,11 +18,8 @@ void EnemyBehaviorControl::GetCurrentState() {
         if (!state.IsName(row.animationName)) continue;
         // An infinite time has no play count, so it never lies in the window.
         double t = state.normalizedTime;
-        bool inWindow = false;
-        if (std::isfinite(t)) {
-            double n = std::trunc(t);
-            inWindow = n <= t && t <= n + 0.1;
-        }
+        double n = CycleTime::Index(t, CycleTime::Infinite::BeforeFirst);
+        bool inWindow = n <= t && t <= n + 0.1;
         if (row.Behavior != CurrentBehavior && inWindow) {
             CurrentBehavior = row.Behavior;
             return;

@@ -1,4 +1,5 @@
 #include "game/enemies/EnemyPlayPartEffect.h"
+#include "platform/CycleTime.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ void EnemyPlayPartEffect::CheckRows() {
     if (!a) return;
     AnimatorStateInfo state = a->GetCurrentAnimatorStateInfo(0);
     double t = state.normalizedTime;
-    double n = std::isfinite(t) ? std::trunc(t) : -1.0;   // an infinite time counts as negative
+    double n = CycleTime::Index(t, CycleTime::Infinite::BeforeFirst);
     for (auto& row : animList) {
         ParticleSystem* effect = row.partSys.Get();
         if (!effect || !state.IsName(row.animationName)) continue;

@@ -1,11 +1,7 @@
 #include "game/enemies/EnemyPlaySound.h"
+#include "platform/CycleTime.h"
 
 #include <cmath>
-
-namespace {
-// Completed plays of a state; an infinite time counts as negative.
-double PlayCount(double t) { return std::isfinite(t) ? std::trunc(t) : -1.0; }
-} // namespace
 
 void EnemyPlaySound::Start() { animator = GetComponent<Animator>(); }
 
@@ -20,11 +16,11 @@ void EnemyPlaySound::FixedUpdate() {
         // During the window of 0.1 after the point the sound restarts on every step; the last
         // restart is the one heard in full.
         if (current.IsName(row.animationName)) {
-            double t = current.normalizedTime, n = PlayCount(t), at = row.percentStart + n;
+            double t = current.normalizedTime, n = CycleTime::Index(t, CycleTime::Infinite::BeforeFirst), at = row.percentStart + n;
             if (t >= at && n >= 0 && t <= at + 0.1 && (current.loop || n == 0)) sound->Play();
         }
         if (next.IsName(row.animationName)) {
-            double t = next.normalizedTime, at = row.percentStart + PlayCount(t);
+            double t = next.normalizedTime, at = row.percentStart + CycleTime::Index(t, CycleTime::Infinite::BeforeFirst);
             if (t >= at && t <= at + 0.1) sound->Play();
         }
     }

@@ -1,6 +1,6 @@
 #include "game/player/PlayerBehaviorControl.h"
 
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 
 using B = PlayerBehavior;
 

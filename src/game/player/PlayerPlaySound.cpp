@@ -1,6 +1,6 @@
 #include "game/player/PlayerPlaySound.h"
 
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 #include "platform/Time.h"
 
 void PlayerPlaySound::Start() { plBehaviorContr = GetComponent<PlayerBehaviorControl>(); }

@@ -1,6 +1,6 @@
 #include "game/weapons/GunControlBehavior.h"
 
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 
 void GunControlBehavior::Start() {
     animator = GetComponent<Animator>();

@@ -1,7 +1,7 @@
 #include "game/weapons/KnockWithKnife.h"
 
 #include "game/enemies/EnemyDamage.h"
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 
 void KnockWithKnife::FixedUpdate() { ActivateKnockKnife(); }
 

@@ -1,6 +1,6 @@
 #include "game/weapons/SelectWeapon.h"
 
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 
 void SelectWeapon::Start() { plAnimator = GetComponent<Animator>(); }
 

@@ -1,6 +1,6 @@
 #include "game/weapons/ShowHideMesh.h"
 
-#include "game/player/CycleTime.h"
+#include "platform/CycleTime.h"
 
 void ShowHideMesh::Awake() {
     if (!plBehaviorContr) {

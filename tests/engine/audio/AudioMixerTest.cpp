@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/content/ContentFiles.h"
-#include "engine/content/TempContent.h"
+#include "support/TempFolder.h"
 #include "platform/Audio.h"
 
 TEST(AudioMixer, DecibelsSetTheGroupsVolumeAndMinusInfinityIsSilence) {
@@ -40,8 +40,8 @@ TEST(AudioMixer, DecibelsSetTheGroupsVolumeAndMinusInfinityIsSilence) {
 
 // A mixer file with a value of the wrong type is refused with the file and field.
 TEST(AudioMixer, BrokenMixerFilesNameTheFileAndField) {
-    TempContent content;
-    ContentFiles::SetRoot(content.dir());
+    TempFolder content;
+    ContentFiles::SetRoot(content.path());
     struct Case {
         const char* text;
         const char* message;

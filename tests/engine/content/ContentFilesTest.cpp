@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentFiles.h"
-#include "engine/content/TempContent.h"
+#include "support/TempFolder.h"
 
 namespace {
 class ContentFilesTest : public ::testing::Test {
 protected:
-    ContentFilesTest() { ContentFiles::SetRoot(content.dir()); }
+    ContentFilesTest() { ContentFiles::SetRoot(content.path()); }
     ~ContentFilesTest() override { ContentFiles::SetRoot(GS_CONTENT_DIR); }
-    TempContent content;
+    TempFolder content;
 };
 
 TEST_F(ContentFilesTest, JsonWithCommentsIsAccepted) {
@@ -79,7 +79,7 @@ TEST_F(ContentFilesTest, MissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(ContentFiles::Exists("data/none.json"));
     EXPECT_FALSE(ContentFiles::ReadJson("data/none.json", j, error));
-    EXPECT_EQ(error, "data/none.json: file not found in " + content.dir());
+    EXPECT_EQ(error, "data/none.json: file not found in " + content.path());
 }
 
 TEST_F(ContentFilesTest, PathsMustStayInsideTheContentFolder) {

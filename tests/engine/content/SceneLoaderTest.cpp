@@ -11,7 +11,7 @@
 
 #include "engine/content/ContentFiles.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/content/TempContent.h"
+#include "support/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "platform/Scene.h"
 
@@ -120,7 +120,7 @@ protected:
         ContentFiles::SetRoot(GS_CONTENT_DIR);
         gLog.clear();
     }
-    void StartEngine() { engine = std::make_unique<Engine>(Settings(content.dir())); }
+    void StartEngine() { engine = std::make_unique<Engine>(Settings(content.path())); }
     Log Take() {
         Log out = std::move(gLog);
         gLog.clear();
@@ -131,7 +131,7 @@ protected:
         return go ? go->GetComponent<LoaderProbe>() : nullptr;
     }
 
-    TempContent content;
+    TempFolder content;
     std::unique_ptr<Engine> engine;
 };
 

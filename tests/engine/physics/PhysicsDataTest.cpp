@@ -2,27 +2,22 @@
 #include <fstream>
 
 #include "engine/physics/PhysicsTestScene.h"
+#include "support/TempFolder.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/Navigation.h"
 
 namespace {
 // A content folder of its own, with short files written by the test.
-class TempContent {
+class PhysicsContent : public TempFolder {
 public:
-    TempContent() {
-        root = std::filesystem::temp_directory_path() /
-               ("gs_physics_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "scenes");
-    }
-    ~TempContent() { std::filesystem::remove_all(root); }
-    void Write(const std::string& path, const std::string& text) const { std::ofstream(root / path) << text; }
+    PhysicsContent() : TempFolder("gs-physics") {}
     EngineSettings Settings() const {
         EngineSettings s;
-        s.contentDir = root.string();
+        s.contentDir = path();
         s.services = {"physics"};
+        return s;
+    }
+};
         return s;
     }
     std::filesystem::path root;
@@ -44,7 +39,7 @@ TEST(PhysicsData, TheShippedCollisionMatrixReads) {
 }
 
 TEST(PhysicsData, CollisionSectionProblemsNameTheFieldAndTheRestStillApplies) {
-    TempContent content;
+    PhysicsContent content;
     content.Write("data/layers.json", R"({
         "layers": {"Default": 0, "Player": 8, "Enemy": 9, "Zone": 10},
         "collisions": {
@@ -71,7 +66,7 @@ TEST(PhysicsData, CollisionSectionProblemsNameTheFieldAndTheRestStillApplies) {
 }
 
 TEST(PhysicsData, ScenesDescribeBodiesAndCollidersByField) {
-    TempContent content;
+    PhysicsContent content;
     content.Write("data/layers.json", R"({"layers": {"Default": 0, "Props": 12}})");
     content.Write("scenes/build.json", R"({"scenes": ["yard"]})");
     content.Write("scenes/yard.json", R"({"objects": [

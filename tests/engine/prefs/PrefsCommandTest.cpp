@@ -7,9 +7,8 @@
 
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/TempDir.h"
+#include "support/TempFolder.h"
 
-using prefstest::TempDir;
 
 namespace {
 
@@ -21,7 +20,7 @@ protected:
         return RunPrefsCommand(dir.path(), args, out, err);
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::ostringstream out, err;
 };
 

@@ -9,12 +9,11 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsTestSql.h"
-#include "engine/prefs/TempDir.h"
+#include "support/TempFolder.h"
 #include "platform/Debug.h"
 
 using prefstest::ExecSql;
 using prefstest::QuerySql;
-using prefstest::TempDir;
 
 namespace {
 
@@ -40,7 +39,7 @@ bool IsMovedAsideName(std::string_view name) {
     return dash() && !name.empty() && digits(name.size());
 }
 
-std::vector<std::string> MovedAside(const TempDir& dir) {
+std::vector<std::string> MovedAside(const TempFolder& dir) {
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (IsMovedAsideName(e.path().filename().string())) found.push_back(e.path().string());
@@ -51,8 +50,8 @@ std::vector<std::string> MovedAside(const TempDir& dir) {
 // The file and its WAL, which hold the player's data. The -shm is only an index SQLite
 // rebuilds, so it merely has to move along.
 std::map<std::string, std::string> Snapshot(const std::string& file) {
-    std::map<std::string, std::string> bytes{{"", TempDir::ReadFile(file)}};
-    if (std::filesystem::exists(file + "-wal")) bytes["-wal"] = TempDir::ReadFile(file + "-wal");
+    std::map<std::string, std::string> bytes{{"", TempFolder::ReadFile(file)}};
+    if (std::filesystem::exists(file + "-wal")) bytes["-wal"] = TempFolder::ReadFile(file + "-wal");
     return bytes;
 }
 
@@ -64,12 +63,12 @@ struct CorruptCase {
 TEST(PrefsRecoveryTest, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
     const std::string noise(5000, '\x5a');
     const CorruptCase cases[] = {
-        {"garbage bytes", [&](const std::string& f) { TempDir::WriteFile(f, "not a database " + noise); }},
+        {"garbage bytes", [&](const std::string& f) { TempFolder::WriteFile(f, "not a database " + noise); }},
         {"garbage with journals",
          [&](const std::string& f) {
-             TempDir::WriteFile(f, "SQLite format 3 but not really " + noise);
-             TempDir::WriteFile(f + "-wal", "wal noise " + noise);
-             TempDir::WriteFile(f + "-shm", "shm noise");
+             TempFolder::WriteFile(f, "SQLite format 3 but not really " + noise);
+             TempFolder::WriteFile(f + "-wal", "wal noise " + noise);
+             TempFolder::WriteFile(f + "-shm", "shm noise");
          }},
         {"another program's database",
          [](const std::string& f) { ExecSql(f, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('ash', 10);"); }},
@@ -96,15 +95,15 @@ TEST(PrefsRecoveryTest, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
              ExecSql(f, kVersion1 +
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                             "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.40c', 'x') FROM n;");
-             std::string bytes = TempDir::ReadFile(f);
+             std::string bytes = TempFolder::ReadFile(f);
              ASSERT_GT(bytes.size(), 40000u);
              bytes.replace(3 * 4096 + 100, 3000, std::string(3000, '\x7f'));   // inside a b-tree page
-             TempDir::WriteFile(f, bytes);
+             TempFolder::WriteFile(f, bytes);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string file = dir / "prefs.db";
         c.make(file);
         const auto original = Snapshot(file);
@@ -118,7 +117,7 @@ TEST(PrefsRecoveryTest, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
         auto moved = MovedAside(dir);
         ASSERT_EQ(moved.size(), 1u);
         for (const auto& [suffix, bytes] : original)
-            EXPECT_EQ(TempDir::ReadFile(moved[0] + suffix), bytes) << "bytes of prefs.db" << suffix << " changed";
+            EXPECT_EQ(TempFolder::ReadFile(moved[0] + suffix), bytes) << "bytes of prefs.db" << suffix << " changed";
         EXPECT_EQ(std::filesystem::exists(moved[0] + "-shm"), hadShm);
         int naming = 0;
         for (const auto& line : log.Lines())
@@ -136,27 +135,27 @@ TEST(PrefsRecoveryTest, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
 }
 
 TEST(PrefsRecoveryTest, ASecondBadFileNeverReplacesTheFirst) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "prefs.db";
-    TempDir::WriteFile(file, std::string(2000, 'a'));
+    TempFolder::WriteFile(file, std::string(2000, 'a'));
     PrefsStore::Open(file).reset();
-    TempDir::WriteFile(file, std::string(2000, 'b'));
+    TempFolder::WriteFile(file, std::string(2000, 'b'));
     PrefsStore::Open(file).reset();
 
     auto moved = MovedAside(dir);
     ASSERT_EQ(moved.size(), 2u);
-    std::set<std::string> contents{TempDir::ReadFile(moved[0]), TempDir::ReadFile(moved[1])};
+    std::set<std::string> contents{TempFolder::ReadFile(moved[0]), TempFolder::ReadFile(moved[1])};
     EXPECT_EQ(contents, (std::set<std::string>{std::string(2000, 'a'), std::string(2000, 'b')}));
 }
 
 TEST(PrefsRecoveryTest, VersionZeroFilesAreUpgradedInPlace) {
     const CorruptCase cases[] = {
-        {"zero-byte file", [](const std::string& f) { TempDir::WriteFile(f, ""); }},
+        {"zero-byte file", [](const std::string& f) { TempFolder::WriteFile(f, ""); }},
         {"empty WAL database", [](const std::string& f) { ExecSql(f, "PRAGMA journal_mode = WAL;"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempFolder dir;
         const std::string file = dir / "prefs.db";
         c.make(file);
 
@@ -175,11 +174,11 @@ TEST(PrefsRecoveryTest, VersionZeroFilesAreUpgradedInPlace) {
 }
 
 TEST(PrefsRecoveryTest, AFileFromANewerBuildIsLeftUntouched) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "prefs.db";
     ExecSql(file, kVersion1 + "INSERT INTO prefs VALUES('Coins', 'int', 900); CREATE TABLE loadouts(slot);"
                               "PRAGMA user_version = 2;");
-    const std::string before = TempDir::ReadFile(file);
+    const std::string before = TempFolder::ReadFile(file);
 
     LogCapture log;
     {
@@ -190,7 +189,7 @@ TEST(PrefsRecoveryTest, AFileFromANewerBuildIsLeftUntouched) {
         EXPECT_EQ(store->GetInt("Coins", -1), 1);
         EXPECT_TRUE(store->Flush());
     }
-    EXPECT_EQ(TempDir::ReadFile(file), before);
+    EXPECT_EQ(TempFolder::ReadFile(file), before);
     EXPECT_TRUE(MovedAside(dir).empty());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
@@ -199,15 +198,15 @@ TEST(PrefsRecoveryTest, AFileFromANewerBuildIsLeftUntouched) {
 }
 
 TEST(PrefsRecoveryTest, AFolderThatCannotBeMadeGivesAMemoryStore) {
-    TempDir dir;
-    TempDir::WriteFile(dir / "blocker", "a file where the folder should be");
+    TempFolder dir;
+    TempFolder::WriteFile(dir / "blocker", "a file where the folder should be");
     LogCapture log;
     auto store = PrefsStore::Open(dir / "blocker/saves/prefs.db");
     EXPECT_FALSE(store->IsOnDisk());
     EXPECT_TRUE(log.Contains(dir / "blocker/saves"));
     store->SetInt("Coins", 4);
     EXPECT_EQ(store->GetInt("Coins", 0), 4);
-    EXPECT_EQ(TempDir::ReadFile(dir / "blocker"), "a file where the folder should be");
+    EXPECT_EQ(TempFolder::ReadFile(dir / "blocker"), "a file where the folder should be");
 }
 
 } // namespace

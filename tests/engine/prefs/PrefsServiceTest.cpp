@@ -7,13 +7,12 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsTestSql.h"
-#include "engine/prefs/TempDir.h"
+#include "support/TempFolder.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
 
 using prefstest::QuerySql;
-using prefstest::TempDir;
 
 namespace {
 
@@ -27,7 +26,7 @@ protected:
         return QuerySql(file, "SELECT value FROM prefs WHERE key = '" + key + "'");
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string file = PrefsFilePath(dir.path());
 };
 
@@ -117,7 +116,7 @@ TEST_F(PrefsServiceTest, TheEngineCreatesItAndDrivesItsFlushes) {
 // Progress that cannot reach the disk is the player's to know, on screen, from the first frame;
 // a store that saves shows nothing.
 TEST_F(PrefsServiceTest, AStoreThatCannotSaveTellsThePlayerOnScreen) {
-    TempDir::WriteFile(dir / "blocker", "a file where the save folder should be");
+    TempFolder::WriteFile(dir / "blocker", "a file where the save folder should be");
     struct Case {
         const char* name;
         std::string dataDir;

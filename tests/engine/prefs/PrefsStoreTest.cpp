@@ -11,18 +11,17 @@
 #include <limits>
 
 #include "engine/prefs/PrefsTestSql.h"
-#include "engine/prefs/TempDir.h"
+#include "support/TempFolder.h"
 #include "platform/Debug.h"
 #include "platform/Prefs.h"
 
 using prefstest::QuerySql;
-using prefstest::TempDir;
 
 namespace {
 
 class PrefsStoreTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
     std::string file = dir / "prefs.db";
 };
 

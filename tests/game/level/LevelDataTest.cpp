@@ -8,6 +8,7 @@
 #include "game/level/EnemyList.h"
 #include "game/level/EnemyScripttable.h"
 #include "support/EngineFixture.h"
+#include "support/RecordDefaults.h"
 
 namespace {
 
@@ -16,24 +17,8 @@ using EST = EnemyScripttable;
 
 class LevelDataTest : public EngineFixture {
 protected:
-    // A content folder of the given files; the engine reads from it.
-    void Content(const std::map<std::string, std::string>& files) {
-        for (auto& [path, text] : files) WriteFile(path, text);
-        StartEngine({"none"}, TempDir());
-    }
 };
 
-// What a record holds after reading an object without any of its fields, written back.
-template <class T>
-Json DefaultsFromEmptyObject() {
-    T record;
-    LoadContext ctx;
-    ctx.file = "test";
-    T::StaticType().ReadFields(&record, Json::object(), ctx, {});
-    EXPECT_TRUE(ctx.ok());
-    SaveContext save;
-    return T::StaticType().WriteFields(&record, save);
-}
 
 TEST(LevelDataDefaults, MissingFieldsKeepTheDefaults) {
     struct Case {
@@ -112,7 +97,7 @@ const char* kLevels = R"({
 })";
 
 TEST_F(LevelDataTest, ReadsAWholeLevelFileWithEveryEnumerationByName) {
-    Content({{"data/levels/chapter1.json", kLevels}});
+    StartWithContent({{"data/levels/chapter1.json", kLevels}});
     LogCapture log;
     std::string error;
     Asset<LO> data = LO::LoadAsset("data/levels/chapter1.json", error);
@@ -169,7 +154,7 @@ TEST_F(LevelDataTest, ReadsAWholeLevelFileWithEveryEnumerationByName) {
 }
 
 TEST_F(LevelDataTest, WrittenLevelDataReadsBackTheSame) {
-    Content({{"data/levels/chapter1.json", kLevels}});
+    StartWithContent({{"data/levels/chapter1.json", kLevels}});
     std::string error;
     Asset<LO> data = LO::LoadAsset("data/levels/chapter1.json", error);
     ASSERT_TRUE(data) << error;
@@ -183,7 +168,7 @@ TEST_F(LevelDataTest, WrittenLevelDataReadsBackTheSame) {
 }
 
 TEST_F(LevelDataTest, ReadsTheEnemyCatalogueWithItsCardsAndTemplates) {
-    Content({
+    StartWithContent({
         {"prefabs/enemies/walker.json", R"({"name":"Walker"})"},
         {"prefabs/enemies/walker_fat.json", R"({"name":"FatWalker"})"},
         {"prefabs/enemies/spitter.json", R"({"name":"Spitter"})"},
@@ -298,18 +283,17 @@ TEST_F(LevelDataTest, LoadErrorsNameTheFileAndTheField) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Content(c.files);
+        StartWithContent(c.files);
         std::string error;
         EXPECT_FALSE(c.load(error));
         for (auto& fragment : c.expected) EXPECT_NE(error.find(fragment), std::string::npos) << error << "\nlacks: " << fragment;
         engine.reset();   // a fresh content folder for the next case
-        std::filesystem::remove_all(TempDir());
-        tempRoot.clear();
+        temp.reset();
     }
 }
 
 TEST_F(LevelDataTest, DataThatWouldStallALevelLoadsWithWarnings) {
-    Content({{"data/levels/stuck.json", R"({"LevelsObjects":[
+    StartWithContent({{"data/levels/stuck.json", R"({"LevelsObjects":[
         {"Objective":[{"ObjType":"KillObj"}]},
         {"Objective":[{"ObjType":"Destination","Wave":[
             {"SpawnData":{"SpawnAmount":2}},
@@ -341,7 +325,7 @@ struct SceneBoundRecord {
 };
 
 TEST_F(LevelDataTest, ADataFileCannotPointIntoAScene) {
-    Content({{"data/bound.json", R"({"target":"Player/Camera"})"}});
+    StartWithContent({{"data/bound.json", R"({"target":"Player/Camera"})"}});
     SceneBoundRecord record;
     std::string error;
     EXPECT_FALSE(LoadRecordFile("data/bound.json", SceneBoundRecord::StaticType(), &record, error));

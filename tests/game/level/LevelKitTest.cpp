@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/TempContent.h"
+#include "support/TempFolder.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
@@ -64,12 +64,12 @@ TEST_F(LevelKitTest, EveryPieceBuildsCheaplyAndWhatBlocksShapesTheNavigationMesh
 }
 
 TEST_F(LevelKitTest, ALevelNamingAMissingPieceRefusesToLoadAndSaysWhichFileAndPiece) {
-    TempContent content;
+    TempFolder content;
     content.Write("prefabs/kit/walls/wall.json", R"({"name": "Wall", "components": [{"type": "BoxCollider"}]})");
     content.Write("prefabs/levels/yard.json", R"({"name": "Yard", "children": [
         {"prefab": "prefabs/kit/walls/wall.json", "position": [0, 0, 5], "rotation": [0, 90, 0]},
         {"name": "Gate", "prefab": "prefabs/kit/walls/gaet.json", "position": [4, 0, 5]}]})");
-    StartEngine({"prefs"}, content.dir());
+    StartEngine({"prefs"}, content.path());
     std::string error;
     auto yard = Prefab::LoadAsset("prefabs/levels/yard.json", error);
     ASSERT_TRUE(yard) << error;
@@ -83,12 +83,12 @@ TEST_F(LevelKitTest, ALevelNamingAMissingPieceRefusesToLoadAndSaysWhichFileAndPi
 }
 
 TEST_F(LevelKitTest, APiecePlacedWithATurnStandsWhereTheLevelPutIt) {
-    TempContent content;
+    TempFolder content;
     content.Write("prefabs/kit/walls/wall.json",
                   R"({"name": "Wall", "children": [{"name": "End", "position": [5, 0, 0]}]})");
     content.Write("prefabs/levels/yard.json", R"({"name": "Yard", "children": [
         {"name": "North", "prefab": "prefabs/kit/walls/wall.json", "position": [0, 0, 10], "rotation": [0, 90, 0]}]})");
-    StartEngine({"prefs"}, content.dir());
+    StartEngine({"prefs"}, content.path());
     std::string error;
     auto yard = Prefab::LoadAsset("prefabs/levels/yard.json", error);
     ASSERT_TRUE(yard) << error;

@@ -11,27 +11,14 @@
 #include "game/progress/UpgradeFeature.h"
 #include "game/progress/WeponData.h"
 #include "support/EngineFixture.h"
+#include "support/RecordDefaults.h"
 
 namespace {
 
 class WeaponCatalogueTest : public EngineFixture {
 protected:
-    void Content(const std::map<std::string, std::string>& files) {
-        for (auto& [path, text] : files) WriteFile(path, text);
-        StartEngine({"none"}, TempDir());
-    }
 };
 
-template <class T>
-Json DefaultsFromEmptyObject() {
-    T record;
-    LoadContext ctx;
-    ctx.file = "test";
-    T::StaticType().ReadFields(&record, Json::object(), ctx, {});
-    EXPECT_TRUE(ctx.ok());
-    SaveContext save;
-    return T::StaticType().WriteFields(&record, save);
-}
 
 TEST(WeaponCatalogueDefaults, MissingFieldsKeepTheDefaults) {
     const char* item = R"("WeaponName":"","itemDescription":"","_unlockType":"coins","WeaponPrice":10,
@@ -81,7 +68,7 @@ TEST(WeaponCatalogueItem, ANewItemAndItsCost) {
 }
 
 TEST_F(WeaponCatalogueTest, ReadsEntriesWithTheirItemFieldsStatsAndStages) {
-    Content({{"data/weapons.json", R"({"_Weapon":[
+    StartWithContent({{"data/weapons.json", R"({"_Weapon":[
         {"_WeaponId":0,"WeaponName":"Pistol","itemDescription":"Sidearm","_unlockType":"coins","WeaponPrice":300,
          "_unlockTip":"Buy it","videoAdcount":0,"_itemSprite":"sprites/weapons/pistol.png",
          "_stats":{"_damage":30,"_Recharge":85.5,"_Fire":50,"_Strength":40,"_UpGradeStateFeature":[
@@ -147,13 +134,12 @@ TEST_F(WeaponCatalogueTest, LoadErrorsNameTheFileAndTheField) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Content({{"data/weapons.json", c.text}});
+        StartWithContent({{"data/weapons.json", c.text}});
         std::string error;
         EXPECT_FALSE(AllWeaponData::LoadAsset("data/weapons.json", error));
         for (auto& fragment : c.expected) EXPECT_NE(error.find(fragment), std::string::npos) << error << "\nlacks: " << fragment;
         engine.reset();   // a fresh content folder for the next case
-        std::filesystem::remove_all(TempDir());
-        tempRoot.clear();
+        temp.reset();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/render/showcase/ShowcaseMotion.h"
+#include "testbed/ShowcaseMotion.h"
 
 #include <cmath>
 

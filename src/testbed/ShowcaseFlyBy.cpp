@@ -1,4 +1,4 @@
-#include "engine/render/showcase/ShowcaseFlyBy.h"
+#include "testbed/ShowcaseFlyBy.h"
 
 #include "platform/Input.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/showcase/ShowcaseGun.h"
+#include "testbed/ShowcaseGun.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/showcase/ShowcaseWalker.h"
+#include "testbed/ShowcaseWalker.h"
 
 #include <algorithm>
 #include <cstdio>
