@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "engine/physics/PhysicsTestScene.h"
-#include "support/TempFolder.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "platform/Navigation.h"
+#include "support/TempFolder.h"
 
 namespace {
 // A content folder of its own, with short files written by the test.
@@ -17,10 +17,6 @@ public:
         s.services = {"physics"};
         return s;
     }
-};
-        return s;
-    }
-    std::filesystem::path root;
 };
 
 TEST(PhysicsData, TheShippedCollisionMatrixReads) {
