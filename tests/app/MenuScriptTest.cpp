@@ -13,6 +13,7 @@
 #include "game/level/LvLManager.h"
 #include "game/menus/LevelChoice.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/WeaponSelectionManager.h"
 #include "platform/Math.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
@@ -52,6 +53,11 @@ protected:
         EXPECT_EQ(rc, 0) << out.str();
         EXPECT_TRUE(runner.finished()) << out.str();
         return out.str();
+    }
+    // What weapon 0 costs in the shop's catalogue.
+    static int PistolPrice() {
+        WeaponSelectionManager* shop = WeaponSelectionManager::Instance.Get();
+        return shop && shop->_allWeaponData ? shop->_allWeaponData->_Weapon.at(0).WeaponPrice : -1;
     }
     static int Field(const std::string& out, const std::string& name) {
         size_t at = out.find("\"" + name + "\":");
@@ -99,7 +105,7 @@ TEST_F(MenuScriptTest, EveryModeFromTheNameBoxThroughTheShopToAWonLevelAndHome) 
         EXPECT_EQ(Prefs::GetInt(PrefKeys::Buy(0), 0), 1);
         EXPECT_EQ(Prefs::GetInt(PrefKeys::Weapon, -1), 0);
         const int coins = Prefs::GetInt(PrefKeys::Coins, 0);
-        EXPECT_EQ(coins, 200);                                // the pistol's 300 paid
+        EXPECT_EQ(coins, 500 - PistolPrice());                // the pistol paid, and only it
         EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), 0);
 
         Script("tap NEXT\nexpect LevelSelePanel\nexpect-not WeaponSelectionPanel\nexpect LevelSelePanel/Levels/Level1/Frame\n"
@@ -150,7 +156,7 @@ TEST_F(MenuScriptTest, TheFreeModeGoesThroughTheShopToTheChosenMap) {
            "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect-not FreeModeSelPanel/Maps/Map2\ntap NEXT\n" + kBuyWeapon0);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::FreeModeSet, 0), 1);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Buy(0), 0), 1);
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), 200);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), 500 - PistolPrice());
     Script("tap NEXT\nuntil ObjectivePanel 20\nexpect-not LevelSelePanel\n");
     EXPECT_EQ(LevelChoice::Current().currentModeSelect, 3);
     ASSERT_TRUE(LvLManager::Instance);
