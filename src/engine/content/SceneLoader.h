@@ -38,7 +38,10 @@ private:
     void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool patchExisting);
     void ApplyObjectFields(GameObject& go, const Json& j, LoadContext& ctx);
     GameObject* Build(const Prefab& prefab, Transform* parent, std::string& error, const Placement* place, bool liveCopy);
-    void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot);
+    // Resolves the references read into `ctx`. With `outer` (the file holding a prefab instance),
+    // absolute ones that name nothing yet wait for that file's own resolution.
+    void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot,
+                     LoadContext* outer = nullptr);
     void Discard(std::vector<GameObject*>& created);
     void DumpObject(const GameObject& go, int depth, std::string& out) const;
 
