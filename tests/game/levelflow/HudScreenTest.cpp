@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../level/LevelPlayDriver.h"
 #include "app/BotRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderService.h"
@@ -27,6 +26,7 @@
 #include "platform/Prefs.h"
 #include "platform/Render.h"
 #include "platform/Settings.h"
+#include "support/OffscreenScreenFixture.h"
 #include "support/PanelChecks.h"
 
 namespace {
@@ -50,56 +50,8 @@ const char* const kButtons[] = {"FireButton",   "AimButton",        "ReloadButto
 constexpr float kMinButtonMm = 9;
 constexpr float kMinKitCountDp = 18;   // the height of the kit count's line
 
-class HudScreenTest : public ::testing::Test {
+class HudScreenTest : public OffscreenScreenFixture {
 protected:
-    bool Open(const Screenful& s) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowService::launchSettings = {};
-        WindowService::launchSettings.width = s.width;
-        WindowService::launchSettings.height = s.height;
-        std::string error;
-        EXPECT_TRUE(Settings::Apply("ui.safeArea.left=" + std::to_string(s.notchDp), error)) << error;
-        EngineSettings settings;
-        settings.headless = false;
-        settings.contentDir = GS_CONTENT_DIR;
-        CurrencyManager::instance = nullptr;
-        LevelChoice::Current().Reset();
-        engine = std::make_unique<Engine>(settings);
-        window = engine->GetService<WindowService>();
-        render = engine->GetService<RenderService>();
-        ui = UIService::Current();
-        if (!window || !render || !render->hasGpu() || !ui) return false;
-        Screen::dpi = s.dpi;   // the offscreen display reports none
-        return true;
-    }
-    void TearDown() override {
-        engine.reset();
-        WindowService::launchSettings = {};
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        std::string error;
-        Settings::Apply("ui.safeArea.left=0", error);
-        Screen::dpi = 160;
-    }
-    void Run(float seconds, float dt, const std::function<bool()>& until = {}) {
-        window->Background(true);   // frames that only need to run are not drawn
-        for (float t = 0; t < seconds && !(until && until()); t += dt) {
-            driver.Act(dt);
-            engine->Step(dt);
-        }
-        window->Background(false);
-    }
-    void Capture(const std::string& name) {
-        render->RequestCapture();
-        engine->Step(1.0f / 60);
-        int w = 0, h = 0;
-        std::vector<uint8_t> pixels;
-        ASSERT_TRUE(render->TakeCapture(w, h, pixels)) << "no frame was presented";
-        if (const char* dir = std::getenv("GS_KEEP_IMAGES")) {
-            std::string error;
-            RenderService::WritePng(std::string(dir) + "/hud_" + name + ".png", w, h, pixels, error);
-        }
-    }
     // A widget of the control panel by its path (the panel itself, with a failure, when missing).
     GameObject& Hud(const std::string& path) {
         GameObject& panel = *UIManager::Instance->GameControllPanel;
@@ -170,17 +122,12 @@ protected:
         }
     }
 
-    std::unique_ptr<Engine> engine;
-    WindowService* window = nullptr;
-    RenderService* render = nullptr;
-    UIService* ui = nullptr;
-    LevelPlayDriver driver;
 };
 
 TEST_F(HudScreenTest, TheHudFitsThumbsOnADesktopWindowAndOnPhones) {
     for (const Screenful& s : kScreens) {
         SCOPED_TRACE(s.name);
-        if (!Open(s)) GTEST_SKIP() << "no offscreen GL context on this machine";
+        if (!Open(s.width, s.height, s.dpi, s.notchDp, 0)) GTEST_SKIP() << "no offscreen GL context on this machine";
         // A player who owns a few weapons and is past the controls tutorial: every button shows.
         Prefs::SetInt(PrefKeys::Tuortial, 1);
         for (int i : {0, 1, 6}) Prefs::SetInt(PrefKeys::Buy(i), 1);
@@ -202,7 +149,7 @@ TEST_F(HudScreenTest, TheHudFitsThumbsOnADesktopWindowAndOnPhones) {
         GameObject* banner = &found->gameObject();
         banner->SetActive(true);
         engine->Step(1.0f / 60);
-        Capture(s.name);
+        Capture(std::string("hud_") + s.name);
         CheckHud(s);
         TearDown();
     }
