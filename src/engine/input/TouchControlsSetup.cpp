@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/ui/UIService.h"
 #include "platform/Input.h"
 #include "platform/UI.h"
 
@@ -7,12 +8,20 @@ std::vector<TouchRegion> TouchControlsSetup::Placed() const {
     std::vector<TouchRegion> placed = regions;
     const Vector2 screen = UI::screenSize();
     if (screen.x <= 0 || screen.y <= 0) return placed;
+    bool laidOut = false;
     for (TouchRegion& r : placed) {
         if (r.widget.empty()) continue;
         Transform* t = transform().Find(r.widget);
         const RectTransform* rt = t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
-        // A widget not laid out yet (its first frame) or hidden has nothing for a finger to press.
-        UIRect box = rt && t->gameObject().activeInHierarchy() ? rt->screenRect() : UIRect{};
+        const bool shown = rt && t->gameObject().activeInHierarchy();
+        UIRect box = shown ? rt->screenRect() : UIRect{};
+        // A widget shown since the last layout has no rectangle yet: lay the UI out now, so a
+        // finger that comes down in the same frame as the controls finds them.
+        if (shown && (box.width <= 0 || box.height <= 0) && !laidOut) {
+            laidOut = true;
+            if (UIService* ui = UIService::Current()) ui->Layout();
+            box = rt->screenRect();
+        }
         r.hidden = box.width <= 0 || box.height <= 0;
         r.widgetActs = t && t->gameObject().GetComponent<Button>() != nullptr;
         if (r.hidden) continue;

@@ -126,6 +126,23 @@ TEST_F(TouchControlsSetupTest, ARegionIsItsWidgetsRectangleWhereverTheWidgetGoes
     EXPECT_FALSE(Region("Fire2").hidden);
 }
 
+// Controls shown in the middle of a frame (a cutscene ends) take a finger that comes down before
+// the next layout: the region does not wait for it.
+TEST_F(TouchControlsSetupTest, ControlsShownMidFrameTakeAFingerAtOnce) {
+    GameObject& panel = scene->transform().Find("Canvas/Panel")->gameObject();
+    panel.SetActive(false);
+    Steps(1);
+    EXPECT_EQ(TouchControlsLayout::Current().regions.size(), TouchControlsLayout::Default().regions.size())
+        << "the default layout stands while the controls are away";
+    panel.SetActive(true);
+    ASSERT_FALSE(Region("Fire2").hidden);
+    EXPECT_NEAR(Region("Fire2").center.x, (1280 - 200) / 1280.0f, 1e-4f);
+    const TouchControlsLayout& layout = TouchControlsLayout::Current();
+    int hit = layout.HitTest(FingerAt("Stick"), 1280, 720, 160);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(layout.regions[static_cast<size_t>(hit)].name, "Stick");
+}
+
 TEST_F(TouchControlsSetupTest, RegionsKeepInsideTheSafeAreaWithTheirWidgets) {
     const float before = Region("Stick").center.x;
     std::string error;
