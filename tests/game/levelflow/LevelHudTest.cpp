@@ -321,6 +321,18 @@ TEST_F(LevelHudTest, ATouchRegionFollowsItsWidget) {
     }
 }
 
+// The objective line says only what is true: nothing while the dialogue tells the story (no
+// "Kill zombies 0/0" placeholder), then the wave's count in words.
+TEST_F(LevelHudTest, TheObjectiveLineIsEmptyUntilTheWaveAndThenCountsItInWords) {
+    Load(1, 1, 1);
+    UIManager* ui = UIManager::Instance.Get();
+    for (float t = 0; t < 10 && !ui->ObjectivePanel->activeInHierarchy(); t += kDt) Step();
+    ASSERT_TRUE(ui->ObjectivePanel->activeInHierarchy()) << "the dialogue never opened";
+    EXPECT_EQ(ui->W_MZombiesKillTxT->text, "");
+    PlayUntilControls();
+    EXPECT_EQ(ui->W_MZombiesKillTxT->text, "You Killed 0/5 Small Zombies");
+}
+
 TEST_F(LevelHudTest, PauseStopsTheLevelsTimeAndResumeLetsItRun) {
     Load(1, 1, 1);
     PlayUntilControls();
