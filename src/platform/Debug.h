@@ -1,6 +1,7 @@
 #pragma once
 // Plain diagnostic lines: plain, warning and error. They go to stderr (and the --log file);
 // tests capture them through Debug::Capture.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,11 @@ public:
     // Routes every line to `sink` as well as to the usual outputs; pass nullptr to stop.
     using Sink = std::function<void(const LogLine&)>;
     static void SetSink(Sink sink);
-    // Also appends every line to this file (empty path closes it).
-    static bool SetLogFile(const std::string& path);
+    // Also appends every line to this file (empty path closes it). Once the file holds maxBytes
+    // it is renamed "<path>.1" (replacing an older one) and a new file starts: the log never
+    // takes more than about twice that. 0 lets it grow.
+    static constexpr uint64_t kLogFileLimit = 1u << 20;
+    static bool SetLogFile(const std::string& path, uint64_t maxBytes = kLogFileLimit);
     // Lines below this level are not printed to stderr (they still reach the sink and the file).
     static void SetQuiet(bool quiet);
     // Nothing reaches standard error (the file, sink and captures still get every line): for

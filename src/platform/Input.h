@@ -94,7 +94,15 @@ struct TouchRegion {
     Vector2 size{0.2f, 0.2f};          // rect: fractions of the width and height; never under 48 dp
     std::string axisX = "Horizontal";  // joystick and look-area axes
     std::string axisY = "Vertical";
-    GS_RECORD(TouchRegion, name, kind, shape, center, radius, size, axisX, axisY)
+    // The UI widget the region stands for, a path below the TouchControlsSetup's object
+    // ("FireButton"). Its laid-out rectangle then sets the centre, radius and size, every frame.
+    std::string widget;
+    GS_RECORD(TouchRegion, name, kind, shape, center, radius, size, axisX, axisY, widget)
+
+    // Run-time state of a widget's region (not data).
+    bool hidden = false;       // its widget is hidden or has no area: no finger lands on it
+    bool widgetActs = false;   // its widget is a UI button, which answers the finger itself: the
+                               // region only keeps that finger from looking around or steering
 };
 
 class TouchControlsLayout {
@@ -102,7 +110,7 @@ public:
     std::vector<TouchRegion> regions;   // earlier regions win where they overlap
 
     // The region under a point (normalised, top-left origin), or -1. Small regions are
-    // grown to the 48 dp a finger needs.
+    // grown to the 48 dp a finger needs; hidden ones take no finger.
     int HitTest(Vector2 point, int screenWidth, int screenHeight, float dpi) const;
     static TouchControlsLayout Default();
     static void Set(TouchControlsLayout layout);
@@ -110,11 +118,18 @@ public:
     static constexpr float kMinTargetDp = 48;
 };
 
-// Puts its regions in force while enabled (a HUD's controls, a test's layout).
+// Puts its regions in force while enabled (a HUD's controls, a test's layout). A region with a
+// widget follows that widget's rectangle as the UI lays it out (inside the screen's safe area),
+// so moving, resizing or hiding a button moves, resizes or hides its region with it.
 class TouchControlsSetup : public Behaviour {
 public:
     std::vector<TouchRegion> regions;
     void OnEnable() override;
-    void OnDisable() override;   // back to the default layout
+    void LateUpdate() override;   // follows the widgets
+    void OnDisable() override;    // back to the default layout
     GS_FIELDS(TouchControlsSetup, regions)
+
+private:
+    // The regions as they stand now: the data's, with each widget's rectangle laid over.
+    std::vector<TouchRegion> Placed() const;
 };

@@ -10,8 +10,10 @@
 #include "game/levelflow/ModeActivate.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/LevelChoice.h"
+#include "game/progress/PrefKeys.h"
 #include "platform/Debug.h"
 #include "platform/Input.h"
+#include "platform/Prefs.h"
 #include "platform/UI.h"
 #include "support/EngineFixture.h"
 
@@ -25,6 +27,8 @@ protected:
         settings.headless = true;
         settings.contentDir = GS_CONTENT_DIR;
         engine = std::make_unique<Engine>(settings);
+        // A player past the controls tutorial, so every button of the HUD shows.
+        Prefs::SetInt(PrefKeys::Tuortial, 1);
         // The way the command line starts a level: the choice (and the free map) written first.
         BotRunner run;
         run.launch = {mode, chapter, level, mode == 3 ? 1 : 0};
@@ -113,6 +117,7 @@ TEST_F(BotLevelSceneTest, TheHudManagerReachesEveryPanelAndLabel) {
     EXPECT_TRUE(ui->Blood.Get());
     EXPECT_TRUE(ui->HitEffect.Get());
     EXPECT_TRUE(ui->_loading.Get());
+    EXPECT_EQ(ui->WeaponSelectBtn.size(), 8u) << "a switch button for each of the eight weapons";
     ASSERT_EQ(ui->WeaponSelectBtn.size(), ui->WeaponSwitchLockBtn.size());
     EXPECT_GE(ui->WeaponImaget.size(), ui->WeaponSelectBtn.size());
     EXPECT_GE(ui->WeaponInnerBarImaget.size(), ui->WeaponSelectBtn.size());
@@ -137,7 +142,8 @@ TEST_F(BotLevelSceneTest, TouchRegionsLieOverTheirWidgets) {
                  {"Crouch", "GameControllPanel/CrouchButton"}, {"Heal", "GameControllPanel/HealButton"},
                  {"Run", "GameControllPanel/RunButton"},       {"Joystick", "GameControllPanel/Joystick"},
                  {"Pause", "GameControllPanel/PauseButton"},   {"Weapon0", "GameControllPanel/WeaponButtons/Weapon0"},
-                 {"Weapon3", "GameControllPanel/WeaponButtons/Weapon3"}};
+                 {"Weapon3", "GameControllPanel/WeaponButtons/Weapon3"}, {"Weapon6", "GameControllPanel/WeaponButtons/Weapon6"},
+                 {"Weapon7", "GameControllPanel/WeaponButtons/Weapon7"}, {"Flashlight", "GameControllPanel/FlashlightButton"}};
     const float width = 1920, height = 1080;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);

@@ -78,7 +78,8 @@ void BotFingers::TapAt(Vector2 p) {
 
 bool BotFingers::RegionCentre(std::string_view name, Vector2& p) {
     const TouchRegion* r = FindRegion(name);
-    if (!r) return false;
+    // A button that is not on the screen (the tutorial holds it back) cannot be pressed.
+    if (!r || r->hidden) return false;
     p = r->center;
     return true;
 }

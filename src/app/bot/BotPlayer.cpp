@@ -22,6 +22,8 @@
 #include "game/progress/PrefKeys.h"
 #include "game/weapons/ArmoredBox.h"
 #include "game/weapons/ChangingGun.h"
+#include "game/weapons/GrenadeHand.h"
+#include "game/weapons/KnockWithKnife.h"
 #include "game/weapons/WeaponAmmo.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
@@ -357,11 +359,16 @@ void BotPlayer::Weapons(GameObject& player, bool fighting) {
     if (!gun->CurrentAnimator.buttonName.empty() && std::isdigit(static_cast<unsigned char>(gun->CurrentAnimator.buttonName[0])))
         current = gun->CurrentAnimator.buttonName[0] - '0';
     WeaponAmmo* ammo = ammoOf(current);
-    // The best owned weapon with rounds left: the later a weapon's button, the stronger it is.
+    // The hand grenade and the knife are for a close call, not a wave: the bot fights with guns.
+    auto isGun = [&](int w) {
+        const GameObject* model = w >= 0 && w < static_cast<int>(pm->modelss.Models.size()) ? pm->modelss.Models[w].Get() : nullptr;
+        return model && !model->GetComponentInChildren<GrenadeHand>(true) && !model->GetComponentInChildren<KnockWithKnife>(true);
+    };
+    // The best owned gun with rounds left: the later a gun's button, the stronger it is.
     int best = -1;
     for (int w = 0; w < ChangingGunSystem::ChangingGun::MaxWeapons; ++w) {
         Vector2 p;
-        if (!BotFingers::RegionCentre("Weapon" + std::to_string(w), p)) continue;
+        if (!isGun(w) || !BotFingers::RegionCentre("Weapon" + std::to_string(w), p)) continue;
         if (Prefs::GetInt(PrefKeys::Buy(w), 0) != 1 && w != current) continue;
         WeaponAmmo* a = ammoOf(w);
         if (!a || (!a->Unlimited && a->bulletCount + a->Magazine <= 0)) continue;

@@ -1,6 +1,7 @@
 #include "platform/Debug.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,9 @@ struct LogState {
     Debug::Sink sink;
     std::vector<LogCapture*> captures;
     std::unique_ptr<std::ofstream> file;
+    std::string filePath;
+    uint64_t fileBytes = 0;    // the open file's size
+    uint64_t fileLimit = 0;    // past this the file becomes "<path>.1" and a new one starts
     bool quiet = false;
     bool silent = false;
 };
@@ -18,6 +22,23 @@ LogState& State() {
     static LogState s;
     return s;
 }
+// Moves a full log aside as "<path>.1" (replacing the one before) and opens a fresh file, so a
+// save folder keeps at most two files of the limit's size however long the game runs.
+bool OpenLogFile(LogState& s, bool rotate) {
+    s.file.reset();
+    std::error_code ec;
+    if (rotate) {
+        std::filesystem::rename(s.filePath, s.filePath + ".1", ec);
+        if (ec) std::filesystem::remove(s.filePath, ec);   // cannot move it: start it again rather than grow it
+    }
+    auto f = std::make_unique<std::ofstream>(s.filePath, rotate ? std::ios::trunc : std::ios::app);
+    if (!*f) return false;
+    auto size = std::filesystem::file_size(s.filePath, ec);
+    s.fileBytes = ec ? 0 : size;
+    s.file = std::move(f);
+    return true;
+}
+
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "warning: ";
@@ -39,8 +60,11 @@ void Debug::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
-        *s.file << Prefix(level) << text << '\n';
+        std::string_view prefix = Prefix(level);
+        *s.file << prefix << text << '\n';
         s.file->flush();
+        s.fileBytes += prefix.size() + text.size() + 1;
+        if (s.fileLimit > 0 && s.fileBytes >= s.fileLimit && !OpenLogFile(s, true)) s.file.reset();
     }
     if (s.sink) s.sink(line);
     for (auto* c : s.captures) const_cast<std::vector<LogLine>&>(c->Lines()).push_back(line);
@@ -52,15 +76,17 @@ void Debug::SetSink(Sink sink) {
     s.sink = std::move(sink);
 }
 
-bool Debug::SetLogFile(const std::string& path) {
+bool Debug::SetLogFile(const std::string& path, uint64_t maxBytes) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.file.reset();
+    s.filePath = path;
+    s.fileLimit = maxBytes;
     if (path.empty()) return true;
-    auto f = std::make_unique<std::ofstream>(path, std::ios::app);
-    if (!*f) return false;
-    s.file = std::move(f);
-    return true;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    // A file left full by the last run is moved aside before this run writes.
+    return OpenLogFile(s, maxBytes > 0 && !ec && size >= maxBytes);
 }
 
 void Debug::SetQuiet(bool quiet) {

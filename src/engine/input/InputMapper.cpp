@@ -219,7 +219,9 @@ bool InputMapper::ActionHeld(const std::string& action) const {
     for (auto& [id, f] : fingers_)
         if (f.region >= 0 && f.region < static_cast<int>(layout.regions.size())) {
             const TouchRegion& r = layout.regions[static_cast<size_t>(f.region)];
-            if (r.kind == TouchRegionKind::Button && r.name == action) return true;
+            // A UI button's region only holds the finger; the button's own press is the one
+            // the game hears, so one touch never acts twice.
+            if (r.kind == TouchRegionKind::Button && !r.widgetActs && r.name == action) return true;
         }
     for (auto& b : Bindings()) {
         if (action != b.action) continue;

@@ -16,6 +16,7 @@ int TouchControlsLayout::HitTest(Vector2 point, int screenWidth, int screenHeigh
     Vector2 px(point.x * w, point.y * h);
     for (size_t i = 0; i < regions.size(); ++i) {
         const TouchRegion& r = regions[i];
+        if (r.hidden) continue;
         Vector2 c(r.center.x * w, r.center.y * h);
         if (r.shape == TouchRegionShape::Circle) {
             float radius = std::max(r.radius * std::min(w, h), minPx * 0.5f);

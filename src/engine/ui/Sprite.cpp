@@ -246,13 +246,56 @@ bool DrawBuiltin(const std::string& name, Sprite& s) {
             shade = scope < 0 ? 0.7f : 1.0f;
             return std::min({body, barrel, magazine, stock, scope, mount, grip});
         });
+    if (name == "sniper")
+        return weapon([&](Vector2 q, float& shade) {
+            float body = span(q, 0.5f, 1.3f, 0.5f, 0.64f);
+            float barrel = span(q, 1.3f, 1.99f, 0.55f, 0.6f);
+            float stock = Polygon(q, {{0.02f, 0.32f}, {0.52f, 0.5f}, {0.52f, 0.64f}, {0.02f, 0.6f}});
+            float scope = span(q, 0.7f, 1.34f, 0.72f, 0.88f, 0.06f);
+            float mount = span(q, 0.9f, 1.0f, 0.62f, 0.74f);
+            float grip = Polygon(q, {{0.56f, 0.5f}, {0.74f, 0.5f}, {0.68f, 0.24f}, {0.52f, 0.24f}});
+            float bipod = std::min(Segment(q, {1.5f, 0.55f}, {1.42f, 0.2f}, 0.025f), Segment(q, {1.5f, 0.55f}, {1.6f, 0.2f}, 0.025f));
+            shade = scope < 0 ? 0.7f : 1.0f;
+            return std::min({body, barrel, stock, scope, mount, grip, bipod});
+        });
+    if (name == "launcher")
+        return weapon([&](Vector2 q, float& shade) {
+            float tube = span(q, 0.7f, 1.9f, 0.5f, 0.74f, 0.05f);
+            float drum = Circle(q, {0.95f, 0.5f}, 0.2f);
+            float stock = Polygon(q, {{0.06f, 0.36f}, {0.72f, 0.5f}, {0.72f, 0.7f}, {0.06f, 0.62f}});
+            float grip = Polygon(q, {{1.2f, 0.5f}, {1.38f, 0.5f}, {1.32f, 0.2f}, {1.16f, 0.2f}});
+            shade = drum < 0 ? 0.72f : 1.0f;
+            return std::min({tube, drum, stock, grip});
+        });
+    if (name == "grenade")
+        return weapon([&](Vector2 q, float& shade) {
+            // An egg-shaped body with ribs, its lever and ring on top; it stands in the middle.
+            Vector2 b = q - Vector2(1.0f, 0.42f);
+            float body = glm::length(Vector2(b.x / 0.26f, b.y / 0.32f)) * 0.28f - 0.28f;
+            float cap = span(q, 0.9f, 1.1f, 0.72f, 0.82f);
+            float lever = Segment(q, {1.08f, 0.8f}, {1.3f, 0.52f}, 0.03f);
+            float ring = std::abs(Circle(q, {0.84f, 0.86f}, 0.08f)) - 0.022f;
+            float rib = std::min(std::abs(b.y) - 0.018f, std::abs(b.x) - 0.018f);
+            shade = body < 0 && rib < 0 ? 0.7f : 1.0f;
+            return std::min({body, cap, lever, ring});
+        });
+    if (name == "knife")
+        return weapon([&](Vector2 q, float& shade) {
+            float blade = Polygon(q, {{0.86f, 0.46f}, {1.98f, 0.58f}, {1.7f, 0.7f}, {0.86f, 0.7f}});
+            float guard = span(q, 0.78f, 0.9f, 0.36f, 0.8f);
+            float handle = span(q, 0.18f, 0.8f, 0.46f, 0.68f, 0.08f);
+            float edge = Segment(q, {0.9f, 0.5f}, {1.9f, 0.6f}, 0.02f);
+            shade = handle < 0 ? 0.7f : (edge < 0 ? 0.85f : 1.0f);
+            return std::min({blade, guard, handle});
+        });
     return false;
 }
 } // namespace
 
 std::vector<std::string> Sprite::BuiltinNames() {
     return {"white", "rounded", "circle", "ring", "heart", "coin", "gem", "pause",
-            "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "hand", "pistol", "shotgun", "smg", "rifle"};
+            "play",  "gear",    "star",   "lock", "check", "cross", "arrow", "hand", "pistol", "shotgun", "smg", "rifle",
+            "sniper", "launcher", "grenade", "knife"};
 }
 
 const std::vector<uint8_t>& Sprite::Pixels() const {

@@ -20,10 +20,19 @@
 Ref<LvLManager> LvLManager::Instance;
 
 namespace {
+// The kind of a wave's enemies as the HUD's kill line says it: the data's names are one word
+// each ("SmallZombies"), and "Any" means no filter, so a player reads plain zombies.
 std::string KillTypeName(LevelObjectives::_killType k) {
-    for (auto& [name, value] : GsEnumNames(static_cast<LevelObjectives::_killType*>(nullptr)))
-        if (value == static_cast<int>(k)) return name;
-    return std::to_string(static_cast<int>(k));
+    using K = LevelObjectives::_killType;
+    switch (k) {
+    case K::Any: return "Zombies";
+    case K::SmallZombies: return "Small Zombies";
+    case K::BigZombies: return "Big Zombies";
+    case K::SpiderZombies: return "Spider Zombies";
+    case K::ScorpionZombies: return "Scorpion Zombies";
+    case K::ZombieBoss: return "Zombie Boss";
+    }
+    return "Zombies";   // a value the data should not hold: still a line a player can read
 }
 
 // Handed out when the data has no wave where one is asked for, so callers read zeros.

@@ -4,20 +4,11 @@
 #include "game/levelflow/UIManager.h"
 #include "game/player/PlayerManager.h"
 #include "platform/Input.h"
-#include "platform/UI.h"
 
 namespace {
-// The finger pointers of the UI (the mouse, -1, never presses a touch region).
-constexpr int kFingers = 10;
 constexpr const char* kWeapons[] = {"Weapon0", "Weapon1", "Weapon2", "Weapon3", "Weapon4",
                                     "Weapon5", "Weapon6", "Weapon7", "Weapon8", "Weapon9"};
 } // namespace
-
-bool HudControls::FingerOnWidget() {
-    for (int id = 0; id < kFingers; ++id)
-        if (UI::IsPointerOverUI(id)) return true;
-    return false;
-}
 
 void HudControls::OnEnable() { Cursor::SetLocked(true); }
 
@@ -37,8 +28,6 @@ void HudControls::Update() {
         if (TouchControls::GetButtonDown(h.button)) (ui->*h.call)(true);
         if (TouchControls::GetButtonUp(h.button)) (ui->*h.call)(false);
     }
-    const bool widget = FingerOnWidget();
-    if (widget) return;
     if (TouchControls::GetButtonDown("Aim")) ui->Scope();
     if (TouchControls::GetButtonDown("Crouch")) ui->Sit();
     if (TouchControls::GetButtonDown("Heal")) ui->HealthFullBtn();

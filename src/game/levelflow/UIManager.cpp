@@ -66,8 +66,26 @@ void UIManager::Start() {
 }
 
 void UIManager::OnStartGunSystem() {
+    // The weapon in hand is the player's whatever the store says (a fresh save owns nothing yet
+    // but starts with the first weapon drawn): its button never shows a lock.
+    const int inHand = WeaponInHand();
     for (size_t i = 0; i < WeaponSwitchLockBtn.size(); ++i)
-        Show(WeaponSwitchLockBtn[i], Prefs::GetInt(PrefKeys::Buy(static_cast<int>(i)), 0) == 0);
+        Show(WeaponSwitchLockBtn[i],
+             Prefs::GetInt(PrefKeys::Buy(static_cast<int>(i)), 0) == 0 && static_cast<int>(i) != inHand);
+}
+
+int UIManager::WeaponInHand() {
+    const PlayerManager* p = PlayerManager::Instance.Get();
+    const auto* guns = p ? p->ChangingGun.Get() : nullptr;
+    if (!guns) return -1;
+    const auto& list = guns->EntAnimList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (guns->CurrentAnimator.gameObjForAnimator && list[i].gameObjForAnimator == guns->CurrentAnimator.gameObjForAnimator)
+            return static_cast<int>(i);
+    // Before the roster's first frame: the model it will show.
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].currentAnimator) return static_cast<int>(i);
+    return -1;
 }
 
 void UIManager::Fire(bool pointer) {

@@ -78,6 +78,8 @@ public:
     void NextLevelBtn();
     // Weapon buttons of weapons not owned carry their lock.
     void OnStartGunSystem();
+    // The weapon number of the model the player holds (or will hold at the first frame), or -1.
+    static int WeaponInHand();
     // A watched heal advertisement grants one first-aid kit; health itself is not changed.
     void GiveHealToPlayer();
 

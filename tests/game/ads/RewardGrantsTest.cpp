@@ -246,7 +246,7 @@ TEST_F(LevelSceneOfferTest, TheHealButtonWithoutKitsOffersAnAdWhoseEndGivesOneKi
     Run(0.6f);
     EXPECT_FALSE(Screen().countdown()->activeInHierarchy()) << "watched to the end";
     EXPECT_EQ(Prefs::GetInt(PrefKeys::HealthKit, 3), 1) << "earned at the end, as the network reports it";
-    EXPECT_EQ(Obj("GameControllPanel/KitCount").GetComponent<Text>()->text, "1");
+    EXPECT_EQ(UIManager::Instance->NbrOfHealthKit->text, "1");
     EXPECT_TRUE(Obj("RewardPanel").activeSelf());
     Tap(*Screen().closeButton());
     EXPECT_FALSE(ads->overlay().visible());

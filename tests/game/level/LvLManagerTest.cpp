@@ -22,7 +22,7 @@ TEST_F(LvLManagerTest, ThreeSpawnedFiveToKillReplacesTheFirstTwoKillsAndEndsAtTh
     OpenObjective();
     EXPECT_TRUE(lvl->Called);
     EXPECT_TRUE(Obj("HUD/KillText").activeSelf());
-    EXPECT_EQ(KillLine(), "You Killed 0/5 SmallZombies");
+    EXPECT_EQ(KillLine(), "You Killed 0/5 Small Zombies");
     Run(0.45f);
     EXPECT_EQ(Alive(), 0) << "the first enemy comes SpawnWait after the call";
     Run(1.1f);
@@ -32,7 +32,7 @@ TEST_F(LvLManagerTest, ThreeSpawnedFiveToKillReplacesTheFirstTwoKillsAndEndsAtTh
 
     Kill();
     EXPECT_EQ(Alive(), 3) << "the first kill is replaced at once";
-    EXPECT_EQ(KillLine(), "You Killed 1/5 SmallZombies");
+    EXPECT_EQ(KillLine(), "You Killed 1/5 Small Zombies");
     Kill();
     EXPECT_EQ(Alive(), 3) << "and the second";
     Kill();
@@ -61,7 +61,7 @@ TEST_F(LvLManagerTest, FiveSpawnedThreeToKillEndsEarlyAndTheSurvivorsCountInTheN
     for (int i = 0; i < 3; ++i) Enemy::OnKillEnemy.Invoke(first[i]);
     EXPECT_EQ(lvl->WaveNum, 1) << "the wave ends at its third kill";
     EXPECT_TRUE(lvl->Called) << "the next wave is called at once";
-    EXPECT_EQ(KillLine(), "You Killed 0/3 BigZombies");
+    EXPECT_EQ(KillLine(), "You Killed 0/3 Big Zombies");
     EXPECT_EQ(Alive(), 0) << "the spawner forgot the first wave's survivors";
     EXPECT_TRUE(first[3]) << "but they stay in the level";
     Enemy::OnKillEnemy.Invoke(first[3]);
@@ -162,7 +162,7 @@ TEST_F(LvLManagerTest, TheNextObjectiveOpensWithItsOwnStoryAndCountsFromTheFirst
 
 TEST_F(LvLManagerTest, TheKillLineByMode) {
     struct Case { int mode; const char* afterOneKill; };
-    for (Case c : {Case{2, "You Killed 1/2 SmallZombies"}, Case{3, "You Killed 1 Enemies"},
+    for (Case c : {Case{2, "You Killed 1/2 Small Zombies"}, Case{3, "You Killed 1 Enemies"},
                    Case{4, "Reached The Destination"}}) {
         SCOPED_TRACE(c.mode);
         StartLevel(OneLevel("[" + KillObjective(2, 2) + "]"), kLinearWaves, c.mode);
@@ -171,6 +171,24 @@ TEST_F(LvLManagerTest, TheKillLineByMode) {
         Run(1.1f);
         Kill();
         EXPECT_EQ(KillLine(), c.afterOneKill);
+        Destroy(level);
+        Steps(1);
+        engine.reset();
+    }
+}
+
+// The kill line names the wave's kind as a player reads it, never the data's one-word names.
+TEST_F(LvLManagerTest, TheKillLineNamesTheWavesKindInWords) {
+    struct Case { const char* kind; const char* line; };
+    for (Case c : {Case{"Any", "You Killed 0/2 Zombies"}, Case{"SmallZombies", "You Killed 0/2 Small Zombies"},
+                   Case{"BigZombies", "You Killed 0/2 Big Zombies"}, Case{"SpiderZombies", "You Killed 0/2 Spider Zombies"},
+                   Case{"ScorpionZombies", "You Killed 0/2 Scorpion Zombies"}, Case{"ZombieBoss", "You Killed 0/2 Zombie Boss"}}) {
+        SCOPED_TRACE(c.kind);
+        std::string objective = KillObjective(2, 2);
+        objective.replace(objective.find("SmallZombies"), 12, c.kind);
+        StartLevel(OneLevel("[" + objective + "]"), kLinearWaves);
+        OpenObjective();
+        EXPECT_EQ(KillLine(), c.line);
         Destroy(level);
         Steps(1);
         engine.reset();

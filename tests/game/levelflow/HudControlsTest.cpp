@@ -1,5 +1,5 @@
-// The HUD's touch-control buttons: held ones follow press and release, tapped ones act once per
-// press, a press that a finger on a HUD widget already made is not made twice, the pause button
+// The HUD's buttons by name (keys, pad buttons): held ones follow press and release, tapped ones
+// act once per press, a finger on a HUD widget does not swallow a key, the pause button
 // also closes the menu it opened, and hiding the controls lets go of what was held.
 #include "game/levelflow/HudControls.h"
 
@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Time.h"
+#include "platform/UI.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -89,21 +90,24 @@ TEST_F(HudControlsTest, TappedButtonsActOncePerPress) {
     EXPECT_FALSE(Player().Scope);
 }
 
-TEST_F(HudControlsTest, APressAFingerOnAHudWidgetAlreadyMadeIsNotMadeTwice) {
+// A finger on a widget is that widget's business (its region only holds the finger): a key
+// pressed meanwhile still acts.
+TEST_F(HudControlsTest, AKeyActsWhileAFingerHoldsAHudWidget) {
     UIService* ui = UIService::Current();
     ASSERT_TRUE(ui);
     Vector2 widget = Obj("HUD/Canvas/Widget").GetComponent<RectTransform>()->screenRect().center();
-    ui->PointerDown(0, widget);   // the finger's widget makes its own call
+    ui->PointerDown(0, widget);
     Steps(1);
+    ASSERT_TRUE(UI::IsPointerOverUI(0));
     Tap("Crouch");
-    EXPECT_FALSE(Player().Sit) << "the widget's tap would toggle it back";
+    EXPECT_TRUE(Player().Sit);
     Press("Run", true);
-    EXPECT_TRUE(Player().Run) << "held buttons are the same whoever sets them";
+    EXPECT_TRUE(Player().Run);
     Press("Run", false);
     ui->PointerUp(0, widget);
     Steps(1);
     Tap("Crouch");
-    EXPECT_TRUE(Player().Sit);
+    EXPECT_FALSE(Player().Sit);
 }
 
 TEST_F(HudControlsTest, PauseOpensAndClosesTheMenuAndWeaponButtonsSwitchOwnedWeapons) {

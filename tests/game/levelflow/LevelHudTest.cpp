@@ -15,12 +15,17 @@
 #include "game/level/EnemyInstiate.h"
 #include "game/level/LevelPlayDriver.h"
 #include "game/level/LvLManager.h"
+#include "game/levelflow/CamerasController.h"
 #include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/Timer.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/LevelChoice.h"
 #include "game/player/Health.h"
+#include "game/player/PlayerBehaviorListener.h"
 #include "game/player/PlayerManager.h"
+#include "platform/Input.h"
+#include "platform/Render.h"
+#include "engine/ui/UIService.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Audio.h"
@@ -213,6 +218,119 @@ TEST_F(LevelHudTest, WeaponButtonsSwitchToOwnedWeaponsOnly) {
     SettleSwitch();
     EXPECT_EQ(current(), "HandsGun");
     EXPECT_EQ(ui->WeapoonNAme->text, pistolName);
+}
+
+// The strip holds all eight weapons, the grenade and the knife among them, each a button a thumb
+// reaches; a fresh save shows no lock on the weapon in hand.
+TEST_F(LevelHudTest, EveryWeaponOfTheStripIsATouchAwayAndTheWeaponInHandIsNeverLocked) {
+    std::vector<std::pair<std::string, int>> owned;
+    for (int i = 0; i < 8; ++i) owned.push_back({PrefKeys::Buy(i), 1});
+    Load(1, 1, 1, owned);
+    PlayUntilControls();
+    Run(1);
+    auto& guns = *PlayerManager::Instance->ChangingGun;
+    auto current = [&] { return guns.CurrentAnimator.animationName; };
+    for (int weapon : {6, 7, 3}) {
+        SCOPED_TRACE(weapon);
+        const std::string region = "Weapon" + std::to_string(weapon);
+        EXPECT_FALSE(Hud(("GameControllPanel/WeaponButtons/" + region + "/Lock").c_str()).activeSelf()) << "owned";
+        TapRegion(region.c_str());
+        SettleSwitch();
+        EXPECT_EQ(current(), guns.EntAnimList[static_cast<size_t>(weapon)].animationName);
+        EXPECT_TRUE(Hud(("GameControllPanel/WeaponButtons/" + region + "/Select").c_str()).activeSelf());
+    }
+}
+
+TEST_F(LevelHudTest, AFreshSaveShowsTheWeaponInHandAsOwnedAndTheRestLocked) {
+    Load(1, 1, 1);
+    PlayUntilControls();
+    EXPECT_EQ(UIManager::WeaponInHand(), 0);
+    EXPECT_FALSE(Hud("GameControllPanel/WeaponButtons/Weapon0/Lock").activeSelf()) << "the pistol in hand";
+    for (int i = 1; i < 8; ++i)
+        EXPECT_TRUE(Hud(("GameControllPanel/WeaponButtons/Weapon" + std::to_string(i) + "/Lock").c_str()).activeSelf()) << i;
+}
+
+// One finger on FIRE reaches the game once, through the button: its touch region only holds the
+// finger. A tap fires one round; a hidden button's place is the look area's again.
+TEST_F(LevelHudTest, OneTapOnFireFiresOnceAndAHiddenButtonTakesNoFinger) {
+    Load(1, 1, 1, {{PrefKeys::Buy(0), 1}});
+    PlayUntilControls();
+    // The first wave's cutscene has the view (and the hands) for a while; then the pistol is idle.
+    bool cutScene = false;
+    for (float t = 0; t < 40 && !(cutScene && !CamerasController::CutSceneOwnsCamera()); t += kDt) {
+        Step();
+        cutScene = cutScene || CamerasController::CutSceneOwnsCamera();
+    }
+    auto* listener = GameManager::Instance->FPP_Player->GetComponent<PlayerBehaviorListener>();
+    ASSERT_TRUE(listener && listener->Ammo);
+    for (float t = 0; t < 3 && listener->CurrentBehavior != PlayerBehavior::Idle; t += kDt) Step();
+    ASSERT_EQ(listener->CurrentBehavior, PlayerBehavior::Idle) << "the pistol is not out";
+    const int before = listener->Ammo->bulletCount;
+    ASSERT_GE(before, 2);
+
+    const Vector2 fire = LevelPlayDriver::RegionCentre("Fire2");
+    LevelPlayDriver::Finger(fire, true);
+    Step();
+    EXPECT_TRUE(PlayerManager::Instance->ShootNow) << "the button is pressed";
+    EXPECT_FALSE(TouchControls::GetButton("Fire2")) << "and the region does not press it a second time";
+    LevelPlayDriver::Finger(fire, false);
+    Step();
+    for (float t = 0; t < 3 && listener->Ammo->bulletCount == before; t += kDt) Step();
+    EXPECT_EQ(listener->Ammo->bulletCount, before - 1) << "the tap fired (or was refused: " << listener->refusal << ")";
+    Run(1.5f);
+    EXPECT_EQ(listener->Ammo->bulletCount, before - 1) << "and only once";
+
+    // A hidden FIRE (as the tutorial hides it) fires nothing; the finger looks around instead.
+    Hud("GameControllPanel/FireButton").SetActive(false);
+    Step();
+    LevelPlayDriver::Finger(fire, true);
+    Step();
+    EXPECT_FALSE(PlayerManager::Instance->ShootNow);
+    EXPECT_FALSE(TouchControls::GetButton("Fire2"));
+    const TouchControlsLayout& layout = TouchControlsLayout::Current();
+    int hit = layout.HitTest(fire, UIService::Current()->screenSize().x, UIService::Current()->screenSize().y, Screen::dpi);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(layout.regions[static_cast<size_t>(hit)].kind, TouchRegionKind::LookArea);
+    LevelPlayDriver::Finger(fire, false);
+    Step();
+    Run(1);
+    EXPECT_EQ(listener->Ammo->bulletCount, before - 1);
+}
+
+// A region is made from its widget: a layout that moves a button moves what a finger presses.
+TEST_F(LevelHudTest, ATouchRegionFollowsItsWidget) {
+    Load(1, 1, 1);
+    PlayUntilControls();
+    RectTransform* jump = Hud("GameControllPanel/JumpButton").GetComponent<RectTransform>();
+    const Vector2 was = LevelPlayDriver::RegionCentre("Jump");
+    jump->anchoredPosition.y += 250;   // up the right edge, clear of the other buttons
+    Step();
+    Step();
+    const Vector2 now = LevelPlayDriver::RegionCentre("Jump");
+    const float screenY = UIService::Current()->screenSize().y;
+    EXPECT_NEAR((was.y - now.y) * screenY, 250 * jump->scaleFactor(), 1) << "moved with the button";
+    EXPECT_NEAR(now.x, was.x, 1e-4f);
+    // A finger where the button is now drawn presses it; where it was, nothing.
+    for (auto [at, pressed] : {std::pair{now, true}, std::pair{was, false}}) {
+        SCOPED_TRACE(pressed ? "new place" : "old place");
+        LevelPlayDriver::Finger(at, true);
+        Step();
+        EXPECT_EQ(PlayerManager::Instance->Jump, pressed);
+        LevelPlayDriver::Finger(at, false);
+        Step();
+    }
+}
+
+// The objective line says only what is true: nothing while the dialogue tells the story (no
+// "Kill zombies 0/0" placeholder), then the wave's count in words.
+TEST_F(LevelHudTest, TheObjectiveLineIsEmptyUntilTheWaveAndThenCountsItInWords) {
+    Load(1, 1, 1);
+    UIManager* ui = UIManager::Instance.Get();
+    for (float t = 0; t < 10 && !ui->ObjectivePanel->activeInHierarchy(); t += kDt) Step();
+    ASSERT_TRUE(ui->ObjectivePanel->activeInHierarchy()) << "the dialogue never opened";
+    EXPECT_EQ(ui->W_MZombiesKillTxT->text, "");
+    PlayUntilControls();
+    EXPECT_EQ(ui->W_MZombiesKillTxT->text, "You Killed 0/5 Small Zombies");
 }
 
 TEST_F(LevelHudTest, PauseStopsTheLevelsTimeAndResumeLetsItRun) {

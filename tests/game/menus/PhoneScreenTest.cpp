@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../level/LevelPlayDriver.h"
 #include "app/BotRunner.h"
+#include "support/OffscreenScreenFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/WindowService.h"
@@ -35,61 +35,10 @@ struct Phone {
 constexpr Phone kPhones[] = {{"2400x1080", 2400, 1080, 405}, {"1600x720", 1600, 720, 270}};
 constexpr float kNotchDp = 32, kCornerDp = 16;   // left, right
 
-class PhoneScreenTest : public ::testing::Test {
+class PhoneScreenTest : public OffscreenScreenFixture {
 protected:
-    bool Open(const Phone& phone) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowService::launchSettings = {};
-        WindowService::launchSettings.width = phone.width;
-        WindowService::launchSettings.height = phone.height;
-        std::string error;
-        EXPECT_TRUE(Settings::Apply("ui.safeArea.left=" + std::to_string(kNotchDp), error)) << error;
-        EXPECT_TRUE(Settings::Apply("ui.safeArea.right=" + std::to_string(kCornerDp), error)) << error;
-        EngineSettings s;
-        s.headless = false;
-        s.contentDir = GS_CONTENT_DIR;
-        CurrencyManager::instance = nullptr;
-        LevelChoice::Current().Reset();
-        engine = std::make_unique<Engine>(s);
-        window = engine->GetService<WindowService>();
-        render = engine->GetService<RenderService>();
-        ui = UIService::Current();
-        if (!window || !render || !render->hasGpu() || !ui) return false;
-        Screen::dpi = phone.dpi;   // the offscreen display reports none
-        return true;
-    }
-    void TearDown() override {
-        engine.reset();
-        WindowService::launchSettings = {};
-        LevelChoice::Current().Reset();
-        CurrencyManager::instance = nullptr;
-        for (const char* s : {"ui.safeArea.left=0", "ui.safeArea.right=0"}) {
-            std::string error;
-            Settings::Apply(s, error);
-        }
-        Screen::dpi = 160;
-    }
-    // Frames that only need to run, not to be seen, are not drawn.
-    void Run(float seconds, float dt, const std::function<bool()>& until = {}) {
-        window->Background(true);
-        for (float t = 0; t < seconds && !(until && until()); t += dt) {
-            driver.Act(dt);
-            engine->Step(dt);
-        }
-        window->Background(false);
-    }
-    void Capture(const std::string& name) {
-        render->RequestCapture();
-        engine->Step(1.0f / 60);
-        int w = 0, h = 0;
-        ASSERT_TRUE(render->TakeCapture(w, h, pixels)) << "no frame was presented";
-        width = w;
-        height = h;
-        if (const char* dir = std::getenv("GS_KEEP_IMAGES")) {
-            std::string error;
-            RenderService::WritePng(std::string(dir) + "/phone_" + name + ".png", w, h, pixels, error);
-        }
-    }
+    bool Open(const Phone& phone) { return OffscreenScreenFixture::Open(phone.width, phone.height, phone.dpi, kNotchDp, kCornerDp); }
+    void Capture(const std::string& name) { OffscreenScreenFixture::Capture("phone_" + name); }
 
     // What a person sees and touches on the screen now.
     void CheckLayout(const Phone& phone) {
@@ -158,13 +107,6 @@ protected:
         pixels = withUi;
     }
 
-    std::unique_ptr<Engine> engine;
-    WindowService* window = nullptr;
-    RenderService* render = nullptr;
-    UIService* ui = nullptr;
-    LevelPlayDriver driver;
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
 };
 
 TEST_F(PhoneScreenTest, TheMenusMainPanelFitsAPhone) {
