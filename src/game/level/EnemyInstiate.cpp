@@ -78,6 +78,15 @@ Routine EnemyInstiate::SpawnWaveRoutine(float w) {
 void EnemyInstiate::SpawnEnemy(bool) {
     if (GameManager::Instance && GameManager::Instance->FPP_Player)
         transform().SetPosition(GameManager::Instance->FPP_Player->transform().position());
+    if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
+        // The points near the player move with the player: the ones offered when the wave began
+        // may stand over a house by now, and a zombie made there is shut inside it. Each spawn
+        // takes the points over walkable ground as they are now (keeping the last ones when none is).
+        if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
+            if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
+                reg->ToggleObjectOnWalkableGround();
+        if (!SpawnPosLocations.empty()) wavePoses.SpawnPos = SpawnPosLocations;
+    }
     if (EnemyPrefabs.empty() || !EnemyPrefabs.front()) {
         Debug::LogError("EnemyInstiate: the wave's filter selects no enemy template in the catalogue; nothing is created");
         return;
