@@ -55,6 +55,9 @@ bool LevelRun::EndFrame() {
     if (result && result->Check()) {
         std::string line = result->line().ToString();
         Out() << line << std::endl;
+        // A zombie that stood stuck for long is a level fault: say which and where.
+        if (result->line().stuck > kStuckReportSeconds)
+            Err() << "graveshift: a zombie stood stuck for " << result->line().stuck << " s: " << result->stuckWho() << "\n";
         exitCode = LevelResult::ExitCode(result->line().outcome);
         if (replayer && line != replayer->recording().result)
             Err() << "graveshift: --replay " << replayFile << ": the replay ended otherwise than the recorded run ("

@@ -48,6 +48,7 @@ public:
     // A scene asked for during play (the menu after the splash, the next level) failed to load.
     static constexpr int kSceneLoadFailedExit = 1;
     static constexpr float kAfterResultLimit = 10;   // the bot's press on the result panel comes by then [s]
+    static constexpr double kStuckReportSeconds = 5;  // a longer stuck stand is reported on standard error [s]
 
 private:
     std::ostream& Out() const;

@@ -1,12 +1,15 @@
 #include "app/StuckWatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyBehaviorControl.h"
 #include "game/enemies/EnemyHealth.h"
+#include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/GameManager.h"
+#include "game/player/Health.h"
 #include "platform/Scene.h"
 
 namespace {
@@ -23,6 +26,11 @@ bool Busy(EnemyBehaviorList b) {
     default: return false;
     }
 }
+// How near the player a zombie stops by design: a spitter halts at its agent's stopping distance.
+float Arrived(const EnemyAI& ai) {
+    const NavMeshAgent* agent = ai.navAgent.Get();
+    return std::max(StuckWatch::kAtPlayerMetres, agent ? agent->stoppingDistance + StuckWatch::kAtPlayerMetres : 0.0f);
+}
 float Flat(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -33,7 +41,12 @@ void StuckWatch::Sample(double now) {
     if (now < nextSample_) return;
     nextSample_ = now + kSampleSeconds;
     const GameObject* player = GameManager::Instance ? GameManager::Instance->FPP_Player.Get() : nullptr;
-    if (!player) return;
+    const Health* playerHealth = player ? player->GetComponent<Health>() : nullptr;
+    // Once the level is over (or the player is down) nobody has anywhere to go.
+    if (!player || ChaptersScripts::LevelEnded() || (playerHealth && playerHealth->health <= 0)) {
+        stands_.clear();
+        return;
+    }
     const Vector3 playerAt = player->transform().position();
     for (EnemyAI* ai : FindObjectsOfType<EnemyAI>()) {
         GameObject& enemy = ai->gameObject();
@@ -44,7 +57,7 @@ void StuckWatch::Sample(double now) {
         const EnemyBehaviorControl* behaviour = ai->enemyBehContrl.Get();
         const bool chasing = ai->enabled() && ai->navMeshEnable && ai->playerVisible() && (!health || health->health > 0) &&
                              !(behaviour && Busy(behaviour->CurrentBehavior)) &&
-                             !(ai->attackDetection && ai->attackDetection->attack) && Flat(at, playerAt) > kAtPlayerMetres;
+                             !(ai->attackDetection && ai->attackDetection->attack) && Flat(at, playerAt) > Arrived(*ai);
         auto [it, added] = stands_.try_emplace(key, Stand{at, now, now});
         Stand& s = it->second;
         s.seen = now;

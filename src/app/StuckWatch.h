@@ -1,9 +1,9 @@
 #pragma once
 // Watches the level's zombies for one that is stuck: it has seen the player and is chasing (not
 // attacking, reacting to a hit, shouting or dead), yet has not got half a metre from where it
-// stood for a while, and is not already at the player. The longest such stand of the level is
+// stood for a while, and is not already where it stops near the player. The longest such stand of the level is
 // reported in the result line ("stuck"), so a level whose geometry traps zombies fails its
-// proof. Looks every `kSampleSeconds` of game time: pauses and advertisements do not count.
+// proof. Nothing counts once the level is won or lost or the player is down. Looks every `kSampleSeconds` of game time: pauses and advertisements do not count.
 #include <string>
 #include <unordered_map>
 
@@ -13,7 +13,9 @@ class StuckWatch {
 public:
     static constexpr double kSampleSeconds = 0.5;
     static constexpr float kMoveMetres = 0.5f;      // moving this far ends a stand
-    static constexpr float kAtPlayerMetres = 2.5f;  // this near the player it is not stuck, it is there
+    // This near the player (beyond its agent's stopping distance: a spitter halts afar) it is not
+    // stuck, it is there.
+    static constexpr float kAtPlayerMetres = 2.5f;
 
     // Called after each frame with the game time [s].
     void Sample(double now);

@@ -87,6 +87,21 @@ TEST_F(EnemyInstiateTest, ANearPlayerWaveAfterALinearWaveUsesTheRegisteredPoints
     EXPECT_EQ(At(2), Child("Fixed1").position());
 }
 
+// The points near the player follow the player: a point the register withdrew since the wave
+// began (it now stands over a house) is not used for the wave's later zombies.
+TEST_F(EnemyInstiateTest, ANearPlayerWaveTakesTheRegisteredPointsAsTheyAreAtEachSpawn) {
+    StartSpawner();
+    spawner->SpawnPosLocations = {&Child("Fixed1"), &Child("Fixed0")};
+    spawner->SpawnNewWave(Wave(0, 0, LevelObjectives::_spawnLoc::NearPlayer), Poses(LevelObjectives::_spawnOrder::Linear, {"Spawn2"}));
+    spawner->SpawnEnemy(false);
+    EXPECT_EQ(At(0), Child("Fixed1").position());
+    spawner->SpawnPosLocations = {&Child("Fixed0")};   // Fixed1 left the walkable ground
+    for (int i = 1; i < 4; ++i) {
+        spawner->SpawnEnemy(false);
+        EXPECT_EQ(At(i), Child("Fixed0").position()) << i;
+    }
+}
+
 TEST_F(EnemyInstiateTest, AZeroSpawnAmountCreatesNothing) {
     StartSpawner();
     spawner->SpawnNewWave(Wave(0), Poses(LevelObjectives::_spawnOrder::Linear, {"Spawn0"}));
