@@ -40,6 +40,12 @@ const Shipped kLevels[] = {
     {"career_2_1", 1, 2, 1, 3},  {"career_2_2", 1, 2, 2, 3},  {"career_2_3", 1, 2, 3, 3}, {"career_2_4", 1, 2, 4, 3},
     {"career_2_5", 1, 2, 5, 3},  {"career_2_6", 1, 2, 6, 3},  {"career_2_7", 1, 2, 7, 3}, {"career_2_8", 1, 2, 8, 3},
     {"career_2_9", 1, 2, 9, 3},  {"career_2_10", 1, 2, 10, 3},
+    {"career_3_1", 1, 3, 1, 3},  {"career_3_2", 1, 3, 2, 3},  {"career_3_3", 1, 3, 3, 3}, {"career_3_4", 1, 3, 4, 3},
+    {"career_3_5", 1, 3, 5, 3},  {"career_3_6", 1, 3, 6, 3},  {"career_3_7", 1, 3, 7, 3}, {"career_3_8", 1, 3, 8, 3},
+    {"career_3_9", 1, 3, 9, 3},  {"career_3_10", 1, 3, 10, 3},
+    {"career_4_1", 1, 4, 1, 3},  {"career_4_2", 1, 4, 2, 3},  {"career_4_3", 1, 4, 3, 3}, {"career_4_4", 1, 4, 4, 3},
+    {"career_4_5", 1, 4, 5, 3},  {"career_4_6", 1, 4, 6, 3},  {"career_4_7", 1, 4, 7, 3}, {"career_4_8", 1, 4, 8, 3},
+    {"career_4_9", 1, 4, 9, 3},  {"career_4_10", 1, 4, 10, 3},
 };
 
 std::string NameOf(const testing::TestParamInfo<Shipped>& info) { return info.param.name; }
