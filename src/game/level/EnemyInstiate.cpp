@@ -78,6 +78,16 @@ Routine EnemyInstiate::SpawnWaveRoutine(float w) {
 void EnemyInstiate::SpawnEnemy(bool) {
     if (GameManager::Instance && GameManager::Instance->FPP_Player)
         transform().SetPosition(GameManager::Instance->FPP_Player->transform().position());
+    if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
+        // The near-player points move with this object: the register checked them where the last
+        // creation left it, and a point that stood over the ground there may stand behind a wall
+        // or over nothing here, where a zombie would wait off the walkable ground for good. So
+        // they are checked again where they stand now (an empty answer keeps the last points).
+        if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
+            if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
+                reg->ToggleObjectOnWalkableGround();
+        if (!SpawnPosLocations.empty()) wavePoses.SpawnPos = SpawnPosLocations;
+    }
     if (EnemyPrefabs.empty() || !EnemyPrefabs.front()) {
         Debug::LogError("EnemyInstiate: the wave's filter selects no enemy template in the catalogue; nothing is created");
         return;
