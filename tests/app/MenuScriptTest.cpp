@@ -59,8 +59,7 @@ protected:
 };
 
 // Each mode from the main panel to its first level; the bot wins it, and the victory's keys are
-// in the store. NEXT LEVEL plays the next level where the build has one, and otherwise leads
-// back to the mode's level list.
+// in the store. NEXT LEVEL plays the second level, and the list, opened again, has the third chosen.
 TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
     struct Case {
         const char* name;
@@ -68,12 +67,11 @@ TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
         int mode;
         const char* progressKey;
         const char* starKey;       // "" when the mode keeps no stars
-        bool nextLevelExists;
     } cases[] = {
         {"career", "tap CAREER\ntap NEXT\nexpect ChapterSelePanel\ntap NEXT\nexpect LevelSelePanel\ntap PLAY\n", 1,
-         "LevelAt0", "Star10", true},
-        {"flying", "tap FLYING\ntap NEXT\nexpect LevelSelePanel\ntap PLAY\n", 2, "FlyLevel", "FlyStar1", false},
-        {"transport", "tap TRANSPORT\ntap NEXT\nexpect LevelSelePanel\ntap PLAY\n", 4, "TransportLevel", "", false},
+         "LevelAt0", "Star10"},
+        {"flying", "tap FLYING\ntap NEXT\nexpect LevelSelePanel\ntap PLAY\n", 2, "FlyLevel", "FlyStar1"},
+        {"transport", "tap TRANSPORT\ntap NEXT\nexpect LevelSelePanel\ntap PLAY\n", 4, "TransportLevel", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,24 +90,18 @@ TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
         EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coins + Field(won, "coins"));
         if (c.mode == 1) EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterCompletePer(0), 0), 10);
 
-        if (c.nextLevelExists) {
-            std::string second = Script("tap NEXT LEVEL\nuntil ObjectivePanel 20\nplay\n");
-            ASSERT_NE(second.find("play: result {\"outcome\":\"victory\""), std::string::npos) << second;
-            EXPECT_EQ(LevelChoice::Current().currentLevel, 2);
-            EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), 2);
-            Script("tap HOME\nuntil MainPanel 20\nexpect-not ObjectivePanel\n");
-            EXPECT_EQ(LevelChoice::Current().currentModeSelect, 0);   // a new choice starts
-            // The furthest level is chosen when the list opens again.
-            Script("tap PLAY\ntap CAREER\ntap NEXT\ntap NEXT\nexpect LevelSelePanel/Levels/Level3/Frame\n"
-                   "expect-not LevelSelePanel/Levels/Level1/Frame\n");
-            EXPECT_EQ(LevelChoice::Current().currentLevel, 3);
-        } else {
-            // This build has one level of the mode: NEXT LEVEL goes back to its list.
-            Script("tap NEXT LEVEL\nuntil LevelSelePanel 20\nexpect LevelSelePanel/Levels/Level1/Frame\n"
-                   "expect-not LevelSelePanel/Levels/Level2/Button\n");
-            EXPECT_EQ(LevelChoice::Current().currentModeSelect, c.mode);
-            EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), 1);
-        }
+        std::string second = Script("tap NEXT LEVEL\nuntil ObjectivePanel 20\nplay\n");
+        ASSERT_NE(second.find("play: result {\"outcome\":\"victory\""), std::string::npos) << second;
+        EXPECT_EQ(LevelChoice::Current().currentLevel, 2);
+        EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), 2);
+        Script("tap HOME\nuntil MainPanel 20\nexpect-not ObjectivePanel\n");
+        EXPECT_EQ(LevelChoice::Current().currentModeSelect, 0);   // a new choice starts
+        // The furthest level is chosen when the list opens again.
+        std::string toList(c.road);
+        toList.erase(toList.rfind("tap PLAY\n"));   // the road up to the level list
+        Script("tap PLAY\n" + toList + "expect LevelSelePanel/Levels/Level3/Frame\n"
+               "expect-not LevelSelePanel/Levels/Level1/Frame\n");
+        EXPECT_EQ(LevelChoice::Current().currentLevel, 3);
     }
 }
 
@@ -117,7 +109,7 @@ TEST_F(MenuScriptTest, EveryModeFromTheMainPanelToAWonLevelAndOn) {
 // list, "FreeModeSet" holds the map and the level scene builds that map's level.
 TEST_F(MenuScriptTest, TheFreeModeStartsTheChosenMap) {
     Script("until LET'S GO\ntap LET'S GO\nuntil PlayBtn\ntap PLAY\ntap FREE MODE\ntap NEXT\nexpect FreeModeSelPanel\n"
-           "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect-not FreeModeSelPanel/Maps/Map2\ntap NEXT\n"
+           "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect FreeModeSelPanel/Maps/Map2\nexpect FreeModeSelPanel/Maps/Map3\ntap NEXT\n"
            "until ObjectivePanel 20\n");
     EXPECT_EQ(LevelChoice::Current().currentModeSelect, 3);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::FreeModeSet, 0), 1);

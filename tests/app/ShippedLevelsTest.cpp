@@ -43,8 +43,10 @@ const Shipped kLevels[] = {
     {"flying_1", 2, 0, 1, 0},    {"flying_2", 2, 0, 2, 0},    {"flying_3", 2, 0, 3, 0},   {"flying_4", 2, 0, 4, 0},
     {"flying_5", 2, 0, 5, 0},    {"flying_6", 2, 0, 6, 0},    {"flying_7", 2, 0, 7, 0},   {"flying_8", 2, 0, 8, 0},
     {"flying_9", 2, 0, 9, 0},    {"flying_10", 2, 0, 10, 0},
-    {"transport_1", 4, 0, 1, 0},
-    {"free_1", 3, 0, 1, 0},
+    {"transport_1", 4, 0, 1, 0}, {"transport_2", 4, 0, 2, 0}, {"transport_3", 4, 0, 3, 0}, {"transport_4", 4, 0, 4, 0},
+    {"transport_5", 4, 0, 5, 0}, {"transport_6", 4, 0, 6, 0}, {"transport_7", 4, 0, 7, 0}, {"transport_8", 4, 0, 8, 0},
+    {"transport_9", 4, 0, 9, 0}, {"transport_10", 4, 0, 10, 0},
+    {"free_1", 3, 0, 1, 0, 600}, {"free_2", 3, 0, 2, 0, 600}, {"free_3", 3, 0, 3, 0, 600},
 };
 
 std::string NameOf(const testing::TestParamInfo<Shipped>& info) { return info.param.name; }
@@ -168,6 +170,9 @@ TEST_P(ShippedLevelTest, LoadsCleanAndEveryPlaceOfTheFightIsOnReachableGround) {
 // set time and keeps killing (a round that stalls, its zombies stuck, kills nothing).
 TEST_P(ShippedLevelTest, TheBotWinsIt) {
     const Shipped& s = GetParam();
+    // The flying and transport levels are tuned for a person, and proven by the bot with a
+    // person's limits.
+    const bool human = s.mode == 2 || s.mode == 4;
     if (s.mode == 3) {
         if (s.survive <= 0) GTEST_SKIP() << "no set time for this map";
         Start(s);
@@ -186,6 +191,7 @@ TEST_P(ShippedLevelTest, TheBotWinsIt) {
     }
     Start(s);
     runner->bot.enabled = true;
+    if (human) runner->bot.skill = "human";
     runner->maxSeconds = 900;
     std::string error;
     ASSERT_TRUE(runner->LoadLevel(*engine, error)) << error;
@@ -213,6 +219,7 @@ TEST_P(ShippedModeEndTest, TheLastLevelEndsTheModeAndTheOneBeforeLeadsOn) {
     Start({c.name, c.mode, 0, c.level, 0});
     Prefs::SetInt(c.progressKey, c.level - 1);
     runner->bot.enabled = true;
+    runner->bot.skill = "human";
     runner->maxSeconds = 900;
     std::string error;
     ASSERT_TRUE(runner->LoadLevel(*engine, error)) << error;
@@ -229,7 +236,9 @@ TEST_P(ShippedModeEndTest, TheLastLevelEndsTheModeAndTheOneBeforeLeadsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedModeEndTest,
                          testing::Values(ModeEnd{"flying_9", 2, 9, PrefKeys::FlyLevel, false},
-                                         ModeEnd{"flying_10", 2, 10, PrefKeys::FlyLevel, true}),
+                                         ModeEnd{"flying_10", 2, 10, PrefKeys::FlyLevel, true},
+                                         ModeEnd{"transport_9", 4, 9, PrefKeys::TransportLevel, false},
+                                         ModeEnd{"transport_10", 4, 10, PrefKeys::TransportLevel, true}),
                          ModeEndName);
 
 // Each kind comes out of a level's own waves and is put down there by the bot.
