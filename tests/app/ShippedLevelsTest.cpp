@@ -47,6 +47,10 @@ const Shipped kLevels[] = {
     {"transport_5", 4, 0, 5, 0}, {"transport_6", 4, 0, 6, 0}, {"transport_7", 4, 0, 7, 0}, {"transport_8", 4, 0, 8, 0},
     {"transport_9", 4, 0, 9, 0}, {"transport_10", 4, 0, 10, 0},
     {"free_1", 3, 0, 1, 0, 600}, {"free_2", 3, 0, 2, 0, 600}, {"free_3", 3, 0, 3, 0, 600},
+    // By the forest road a player's gems (fifty to a hundred a win) have bought the assault rifle.
+    {"career_2_1", 1, 2, 1, 3},  {"career_2_2", 1, 2, 2, 3},  {"career_2_3", 1, 2, 3, 3}, {"career_2_4", 1, 2, 4, 3},
+    {"career_2_5", 1, 2, 5, 3},  {"career_2_6", 1, 2, 6, 3},  {"career_2_7", 1, 2, 7, 3}, {"career_2_8", 1, 2, 8, 3},
+    {"career_2_9", 1, 2, 9, 3},  {"career_2_10", 1, 2, 10, 3},
 };
 
 std::string NameOf(const testing::TestParamInfo<Shipped>& info) { return info.param.name; }

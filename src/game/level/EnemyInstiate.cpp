@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/enemies/Enemy.h"
+#include "game/level/LvLManager.h"
 #include "game/level/SpawnpointRegister.h"
 #include "game/levelflow/CamerasController.h"
 #include "game/levelflow/GameManager.h"
@@ -15,10 +16,16 @@ void EnemyInstiate::OnEnable() { Enemy::OnKillEnemy.AddListener(this, &EnemyInst
 
 void EnemyInstiate::OnDisable() { Enemy::OnKillEnemy.RemoveListener(this, &EnemyInstiate::RemoveEnemy); }
 
-void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses) {
+namespace {
+void RefreshRegister() {
     if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
         if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
             reg->ToggleObjectOnWalkableGround();
+}
+} // namespace
+
+void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const ::WavePoses& WavePoses) {
+    RefreshRegister();
     SpawnData = Wave.SpawnData;
     if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
         // The order stays that of the last wave at given positions; the positions are the live register.
@@ -79,14 +86,11 @@ void EnemyInstiate::SpawnEnemy(bool) {
     if (GameManager::Instance && GameManager::Instance->FPP_Player)
         transform().SetPosition(GameManager::Instance->FPP_Player->transform().position());
     if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
-        // The near-player points move with this object: the register checked them where the last
-        // creation left it, and a point that stood over the ground there may stand behind a wall
-        // or over nothing here, where a zombie would wait off the walkable ground for good. So
-        // they are checked again where they stand now (an empty answer keeps the last points).
-        if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
-            if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
-                reg->ToggleObjectOnWalkableGround();
-        if (!SpawnPosLocations.empty()) wavePoses.SpawnPos = SpawnPosLocations;
+        // The points round the player moved with it: the ones that now stand over a wall or past the
+        // map's edge are left out, or a zombie would be created where nobody can reach it and the wave
+        // would never end. The register checked at the wave's start knew the player's old place.
+        RefreshRegister();
+        wavePoses.SpawnPos = SpawnPosLocations;
     }
     if (EnemyPrefabs.empty() || !EnemyPrefabs.front()) {
         Debug::LogError("EnemyInstiate: the wave's filter selects no enemy template in the catalogue; nothing is created");
