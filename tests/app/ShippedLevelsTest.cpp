@@ -45,7 +45,8 @@ const Shipped kLevels[] = {
     {"flying_9", 2, 0, 9, 0},    {"flying_10", 2, 0, 10, 0},
     {"transport_1", 4, 0, 1, 0}, {"transport_2", 4, 0, 2, 0}, {"transport_3", 4, 0, 3, 0}, {"transport_4", 4, 0, 4, 0},
     {"transport_5", 4, 0, 5, 0}, {"transport_6", 4, 0, 6, 0}, {"transport_7", 4, 0, 7, 0}, {"transport_8", 4, 0, 8, 0},
-    {"transport_9", 4, 0, 9, 0}, {"transport_10", 4, 0, 10, 0},
+    // The refinery and the last convoy with the assault rifle the economy plan has the player hold.
+    {"transport_9", 4, 0, 9, 3}, {"transport_10", 4, 0, 10, 3},
     {"free_1", 3, 0, 1, 0, 600}, {"free_2", 3, 0, 2, 0, 600}, {"free_3", 3, 0, 3, 0, 600},
     // By the forest road a player's gems (fifty to a hundred a win) have bought the assault rifle.
     {"career_2_1", 1, 2, 1, 3},  {"career_2_2", 1, 2, 2, 3},  {"career_2_3", 1, 2, 3, 3}, {"career_2_4", 1, 2, 4, 3},
@@ -213,6 +214,7 @@ struct ModeEnd {
     int mode, level;
     const char* progressKey;
     bool last;
+    int ownedWeapon;   // as in the table of shipped levels
 };
 std::string ModeEndName(const testing::TestParamInfo<ModeEnd>& info) { return info.param.name; }
 
@@ -220,7 +222,7 @@ class ShippedModeEndTest : public ShippedLevel, public testing::WithParamInterfa
 
 TEST_P(ShippedModeEndTest, TheLastLevelEndsTheModeAndTheOneBeforeLeadsOn) {
     const ModeEnd& c = GetParam();
-    Start({c.name, c.mode, 0, c.level, 0});
+    Start({c.name, c.mode, 0, c.level, c.ownedWeapon});
     Prefs::SetInt(c.progressKey, c.level - 1);
     runner->bot.enabled = true;
     runner->bot.skill = "human";
@@ -239,10 +241,10 @@ TEST_P(ShippedModeEndTest, TheLastLevelEndsTheModeAndTheOneBeforeLeadsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedModeEndTest,
-                         testing::Values(ModeEnd{"flying_9", 2, 9, PrefKeys::FlyLevel, false},
-                                         ModeEnd{"flying_10", 2, 10, PrefKeys::FlyLevel, true},
-                                         ModeEnd{"transport_9", 4, 9, PrefKeys::TransportLevel, false},
-                                         ModeEnd{"transport_10", 4, 10, PrefKeys::TransportLevel, true}),
+                         testing::Values(ModeEnd{"flying_9", 2, 9, PrefKeys::FlyLevel, false, 0},
+                                         ModeEnd{"flying_10", 2, 10, PrefKeys::FlyLevel, true, 0},
+                                         ModeEnd{"transport_9", 4, 9, PrefKeys::TransportLevel, false, 3},
+                                         ModeEnd{"transport_10", 4, 10, PrefKeys::TransportLevel, true, 3}),
                          ModeEndName);
 
 // Each kind comes out of a level's own waves and is put down there by the bot.
