@@ -1,7 +1,8 @@
 #pragma once
 // Feedback from the player to the developers. Every message is written to the outbox folder of
 // the save folder, one file per message, so nothing the player wrote is lost when the device is
-// offline or no mail server is configured.
+// offline or no mail server is configured. With a mail server configured (settings
+// "feedback.mail.*") the outbox is then mailed over SMTPS on a thread of its own.
 #include <string>
 
 #include "platform/Device.h"

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/device/FeedbackMail.h"
 #include "platform/Debug.h"
 
 namespace {
@@ -85,5 +86,7 @@ std::string Feedback::Submit(const FeedbackMessage& message) {
         return {};
     }
     Debug::Log("Feedback: kept in " + file.string());
+    // Mailed from there when a server is configured; the outbox keeps it until the server took it.
+    FeedbackMail::SendOutboxLater(folder.string());
     return file.string();
 }
