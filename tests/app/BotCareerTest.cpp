@@ -151,7 +151,9 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
     if (Field(r.line, "health") > 0) {
         EXPECT_GE(Field(r.line, "seconds"), 1199) << r.line;
     }
-    EXPECT_LE(Field(r.line, "seconds"), 1210);
+    // The countdown waits a frame after each of its seconds (1/30 s under the bot), so a round
+    // survived to its end closes some 40 s after its 1200, the defeat banner's 2.5 s after that.
+    EXPECT_LE(Field(r.line, "seconds"), 1200 + 1 + 1200 / 30.0 + 2.5 + 2);
     EXPECT_EQ(Field(r.line, "stars"), 0);
     int kills = Field(r.line, "kills");
     EXPECT_GT(kills, 10);

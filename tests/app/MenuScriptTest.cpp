@@ -89,8 +89,8 @@ TEST_F(MenuScriptTest, EveryModeFromTheNameBoxThroughTheShopToAWonLevelAndHome) 
     } cases[] = {
         {"career", "tap CAREER\ntap NEXT\nexpect ChapterSelePanel\nexpect ChapterSelePanel/Chapters/Chapter1/Frame\ntap NEXT\n",
          1, "LevelAt0", "Star10", true},
-        {"flying", "tap FLYING\ntap NEXT\n", 2, "FlyLevel", "FlyStar1", false},
-        {"transport", "tap TRANSPORT\ntap NEXT\n", 4, "TransportLevel", "", false},
+        {"flying", "tap FLYING\ntap NEXT\n", 2, "FlyLevel", "FlyStar1", true},
+        {"transport", "tap TRANSPORT\ntap NEXT\n", 4, "TransportLevel", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +127,12 @@ TEST_F(MenuScriptTest, EveryModeFromTheNameBoxThroughTheShopToAWonLevelAndHome) 
             ASSERT_NE(second.find("play: result {\"outcome\":\"victory\""), std::string::npos) << second;
             EXPECT_EQ(LevelChoice::Current().currentLevel, 2);
             EXPECT_EQ(Prefs::GetInt(c.progressKey, 0), 2);
-            EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterCompletePer(0), 0), 20);
+            if (c.mode == 1) EXPECT_EQ(Prefs::GetInt(PrefKeys::ChapterCompletePer(0), 0), 20);
             Script("tap HOME\nuntil MainPanel 20\nexpect-not ObjectivePanel\n");
             EXPECT_EQ(LevelChoice::Current().currentModeSelect, 0);   // a new choice starts
             // The furthest level is chosen when the list opens again, past the shop, which now
             // lets the owner of weapon 0 straight on.
-            Script("tap PLAY\ntap CAREER\ntap NEXT\ntap NEXT\nexpect NextSelectBtn\ntap NEXT\n"
+            Script("tap PLAY\n" + std::string(c.toShop) + "expect NextSelectBtn\ntap NEXT\n"
                    "expect LevelSelePanel/Levels/Level3/Frame\nexpect-not LevelSelePanel/Levels/Level1/Frame\n");
             EXPECT_EQ(LevelChoice::Current().currentLevel, 3);
         } else {
@@ -153,7 +153,7 @@ TEST_F(MenuScriptTest, EveryModeFromTheNameBoxThroughTheShopToAWonLevelAndHome) 
 // on its clock for twenty minutes, too long for the bot here; its result is the level tests'.)
 TEST_F(MenuScriptTest, TheFreeModeGoesThroughTheShopToTheChosenMap) {
     Script(std::string(kNameBox) + "tap PLAY\ntap FREE MODE\ntap NEXT\nexpect FreeModeSelPanel\n"
-           "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect-not FreeModeSelPanel/Maps/Map2\ntap NEXT\n" + kBuyWeapon0);
+           "expect FreeModeSelPanel/Maps/Map1/Frame\nexpect FreeModeSelPanel/Maps/Map2\nexpect FreeModeSelPanel/Maps/Map3\ntap NEXT\n" + kBuyWeapon0);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::FreeModeSet, 0), 1);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Buy(0), 0), 1);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), 500 - PistolPrice());

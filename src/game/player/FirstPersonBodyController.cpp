@@ -30,6 +30,7 @@ void FirstPersonBodyController::Start() {
     m_RigidBody = GetComponent<Rigidbody>();
     if (!m_Capsule) m_Capsule = GetComponent<CapsuleCollider>();
     m_CharacterTargetRot = transform().localRotation();
+    m_CharacterLookedRot = m_CharacterTargetRot;
     if (cam) m_CameraTargetRot = cam->transform().localRotation();
     playerHealth = GetComponent<Health>();
     PlayerPosition = GetComponent<PlayerBehaviorListener>();
@@ -49,6 +50,11 @@ void FirstPersonBodyController::Update() {
 
 void FirstPersonBodyController::LookRotation() {
     float oldYaw = transform().eulerAngles().y;
+    // Something else turned the body since the look last did (the level's start point, a ride
+    // turning a corner): the look goes on from that turn instead of undoing it.
+    const Quaternion now = transform().localRotation();
+    if (std::abs(glm::dot(now, m_CharacterLookedRot)) < 1 - 1e-6f)
+        m_CharacterTargetRot = now * glm::inverse(m_CharacterLookedRot) * m_CharacterTargetRot;
     float yaw = TouchControls::GetAxis("Mouse X") * mouseLook.XSensitivity;
     float pitch = TouchControls::GetAxis("Mouse Y") * mouseLook.YSensitivity;
     m_CharacterTargetRot = m_CharacterTargetRot * Math::Euler(0, yaw, 0);
@@ -62,6 +68,7 @@ void FirstPersonBodyController::LookRotation() {
         transform().SetLocalRotation(m_CharacterTargetRot);
         if (cam) cam->transform().SetLocalRotation(m_CameraTargetRot);
     }
+    m_CharacterLookedRot = transform().localRotation();
     // Movement follows the view.
     if ((m_IsGrounded || advancedSettings.airControl) && m_RigidBody) {
         Quaternion turn = Math::AngleAxis(transform().eulerAngles().y - oldYaw, Vector3(0, 1, 0));

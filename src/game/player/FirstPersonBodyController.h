@@ -81,6 +81,7 @@ private:
 
     Ref<Rigidbody> m_RigidBody;
     Quaternion m_CharacterTargetRot{1, 0, 0, 0};
+    Quaternion m_CharacterLookedRot{1, 0, 0, 0};   // the body's turn as the look left it last
     Quaternion m_CameraTargetRot{1, 0, 0, 0};
     Vector3 m_GroundContactNormal{0, 1, 0};
     bool m_Jump = false, m_PreviouslyGrounded = false, m_Jumping = false, m_IsGrounded = false;

@@ -71,6 +71,26 @@ TEST_F(FirstPersonBodyControllerTest, TurningWhileRunningTurnsTheVelocityWithThe
     EXPECT_GT(glm::length(v), 0.7f * before);
 }
 
+// The level's start point turns the body round, and a ride turns it at its corners: the look keeps
+// that turn and goes on from it (it used to turn the body back to where it faced at the start).
+TEST_F(FirstPersonBodyControllerTest, ATurnGivenFromOutsideStaysAndTheLookGoesOnFromIt) {
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smoothed look" : "direct look");
+        body->mouseLook.smooth = smooth;
+        player->transform().SetLocalRotation(Math::Euler(0, 180, 0));
+        Seconds(1);
+        EXPECT_NEAR(player->transform().forward().z, -1, 1e-3f) << "the body faces where it was turned";
+        Look(45, 0);   // a quarter turn to the right
+        Frames(1);
+        Look(0, 0);
+        Seconds(2);
+        EXPECT_NEAR(player->transform().forward().x, -1, 1e-3f) << "the look turned on from the given turn";
+        player->transform().SetLocalRotation(Math::Euler(0, 0, 0));
+        Seconds(1);
+        ASSERT_NEAR(player->transform().forward().z, 1, 1e-3f);
+    }
+}
+
 TEST_F(FirstPersonBodyControllerTest, LookPitchIsClampedToItsLimits) {
     struct Case {
         float minimum, maximum;
