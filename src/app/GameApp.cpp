@@ -64,7 +64,11 @@ struct Options {
     bool fullscreen = false, noVsync = false, overlay = false, frameStats = false;
     std::string gl = WindowService::GlApiName(WindowService::kDefaultGl);
     int quality = -1;
+    bool prefsCommand = false;   // the "prefs" tool, not a run
 };
+
+// What ends the program before it plays: its exit code. Empty: go on.
+using Stop = std::optional<int>;
 
 // A scene is named by build index ("2") or by name ("showcase").
 bool LoadNamedScene(Engine& engine, const std::string& scene) {
@@ -142,10 +146,9 @@ int RunWindowed(Engine& engine, const Options& o, LevelRun& run, FrameStats* sta
     return run.exitCode;
 }
 
-} // namespace
-
-int RunGame(int argc, char** argv) {
-    Options o;
+// Reads the command line into `o` and the level's flags into `levelRun`; a wrong one stops the
+// program with CLI11's message and code.
+Stop ParseCommandLine(int argc, char** argv, Options& o, BotRunner& levelRun) {
     CLI::App app{"Grave Shift: a first-person zombie-wave shooter"};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device");
     app.add_option("--frames", o.frames, "Stop after this many frames");
@@ -174,7 +177,6 @@ int RunGame(int argc, char** argv) {
     auto* scriptOption = app.add_option("--script", o.script,
         "Play the UI from a script: tap NAME, wait S, until NAME [S], expect NAME, expect-not NAME, play, "
         "clock +HOURS, screenshot FILE, quit (one a line; a failed step exits with status 3)");
-    BotRunner levelRun;
     levelRun.AddOptions(app);
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
     app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
@@ -188,6 +190,7 @@ int RunGame(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    o.prefsCommand = static_cast<bool>(*prefs);
 
     if (std::string error; !levelRun.CheckFlags(error)) {
         std::cerr << "graveshift: " << error << "\n";
@@ -197,25 +200,31 @@ int RunGame(int argc, char** argv) {
         std::cerr << "graveshift: --bot plays a level: give --mode (and --chapter, --level or --free-map)\n";
         return 2;
     }
-    // A replay starts as the recorded run did: its seed, launch choice, options and settings.
-    std::optional<InputRecording> replay;
-    if (!levelRun.replayFile.empty()) {
-        replay.emplace();
-        std::string error;
-        if (!InputRecording::Read(levelRun.replayFile, *replay, error)) {
-            std::cerr << "graveshift: --replay " << error << "\n";
-            return 2;
-        }
-        const InputRecordingHeader& h = replay->header;
-        o.seed = h.seed;
-        levelRun.launch = {h.mode, h.chapter, h.level, h.freeMap};
-        levelRun.maxSeconds = h.maxSeconds;
-        o.scene = h.scene;
-        o.clock = h.clock;
-        o.network = h.network ? "on" : "off";
-        o.quality = h.quality;
-        o.settings = h.settings;
+    return std::nullopt;
+}
+
+// A replay starts as the recorded run did: its seed, launch choice, options and settings.
+Stop ReadReplayHeader(Options& o, BotRunner& levelRun, std::optional<InputRecording>& replay) {
+    if (levelRun.replayFile.empty()) return std::nullopt;
+    replay.emplace();
+    std::string error;
+    if (!InputRecording::Read(levelRun.replayFile, *replay, error)) {
+        std::cerr << "graveshift: --replay " << error << "\n";
+        return 2;
     }
+    const InputRecordingHeader& h = replay->header;
+    o.seed = h.seed;
+    levelRun.launch = {h.mode, h.chapter, h.level, h.freeMap};
+    levelRun.maxSeconds = h.maxSeconds;
+    o.scene = h.scene;
+    o.clock = h.clock;
+    o.network = h.network ? "on" : "off";
+    o.quality = h.quality;
+    o.settings = h.settings;
+    return std::nullopt;
+}
+
+Stop ApplySettings(const Options& o) {
     for (auto& a : o.settings) {
         std::string error;
         if (!Settings::Apply(a, error)) {
@@ -227,23 +236,27 @@ int RunGame(int argc, char** argv) {
         std::cout << Settings::HelpText();
         return 0;
     }
-    std::string dataDir = ResolveDataDir(o.dataDir);
-    if (*prefs) {
-        // The game's own keys take one type each; the engine's settings keys are its own business.
-        auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
-            const PrefKeyInfo* k = PrefKeys::Find(key);
-            if (!k) return std::nullopt;
-            switch (k->type) {
-                case PrefType::Int: return PrefsType::Int;
-                case PrefType::Float: return PrefsType::Float;
-                case PrefType::String: break;
-            }
-            return PrefsType::String;
-        };
-        return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr, keyType);
-    }
-    // The terminal shows what a player needs (warnings, errors, a level's result line); the
-    // game's running commentary goes to the log file.
+    return std::nullopt;
+}
+
+int RunPrefsTool(const std::string& dataDir, const Options& o) {
+    // The game's own keys take one type each; the engine's settings keys are its own business.
+    auto keyType = [](const std::string& key) -> std::optional<PrefsType> {
+        const PrefKeyInfo* k = PrefKeys::Find(key);
+        if (!k) return std::nullopt;
+        switch (k->type) {
+            case PrefType::Int: return PrefsType::Int;
+            case PrefType::Float: return PrefsType::Float;
+            case PrefType::String: break;
+        }
+        return PrefsType::String;
+    };
+    return RunPrefsCommand(dataDir, o.prefsArgs, std::cout, std::cerr, keyType);
+}
+
+// The terminal shows what a player needs (warnings, errors, a level's result line); the
+// game's running commentary goes to the log file.
+Stop OpenLog(const Options& o, const std::string& dataDir) {
     Debug::SetQuiet(!o.verbose);
     if (!o.logFile.empty()) {
         if (!Debug::SetLogFile(o.logFile)) {
@@ -256,22 +269,27 @@ int RunGame(int argc, char** argv) {
         const std::string file = (std::filesystem::path(dataDir) / "graveshift.log").string();
         if (!Debug::SetLogFile(file)) Debug::LogWarning("cannot write the log file " + file + "; the game's log is not kept");
     }
-    // The script is checked whole before anything starts; its runner needs the engine.
-    std::string scriptText;
-    if (!o.script.empty()) {
-        std::string error;
-        if (!ScriptRunner::ReadFile(o.script, scriptText, error)) {
-            std::cerr << "graveshift: --script " << error << "\n";
-            return 2;
-        }
-        ScriptRunner check(nullptr, std::cout);
-        if (!check.Parse(scriptText, o.script, error)) {
-            std::cerr << "graveshift: " << error << "\n";
-            return ScriptRunner::kFailedExitCode;
-        }
-    }
+    return std::nullopt;
+}
 
-    std::optional<DateTime> startClock;
+// The script is checked whole before anything starts; its runner needs the engine.
+Stop ReadScript(const Options& o, std::string& scriptText) {
+    if (o.script.empty()) return std::nullopt;
+    std::string error;
+    if (!ScriptRunner::ReadFile(o.script, scriptText, error)) {
+        std::cerr << "graveshift: --script " << error << "\n";
+        return 2;
+    }
+    ScriptRunner check(nullptr, std::cout);
+    if (!check.Parse(scriptText, o.script, error)) {
+        std::cerr << "graveshift: " << error << "\n";
+        return ScriptRunner::kFailedExitCode;
+    }
+    return std::nullopt;
+}
+
+// The device's clock and network as this run reports them.
+Stop ConfigureDevice(Options& o, const BotRunner& levelRun, std::optional<DateTime>& startClock) {
     // A recorded run's device clock runs with the engine's, from the moment it started.
     if (!levelRun.recordFile.empty() && o.clock.empty()) o.clock = DeviceClock::SystemNow().ToIsoString();
     if (!o.clock.empty()) {
@@ -284,21 +302,22 @@ int RunGame(int argc, char** argv) {
     DeviceSettings device;
     device.networkReachable = o.network == "on";
     DeviceServices::Configure(device);
+    return std::nullopt;
+}
 
+// The engine's settings, the headless stand-ins for sound card and screen, and the window asked for.
+EngineSettings EngineSettingsFor(const Options& o, const BotRunner& levelRun, const std::string& dataDir) {
     EngineSettings settings;
     settings.contentDir = o.contentDir;
     settings.dataDir = dataDir;
     settings.seed = o.seed;
     settings.maxFixedStepsPerFrame = maxFixedSteps;
     settings.maximumDeltaTime = maxDeltaTime;
-    bool dumping = !o.dumpScene.empty();
-    settings.headless = o.headless || dumping || levelRun.bot.enabled;   // the bot plays headless
+    settings.headless = o.headless || !o.dumpScene.empty() || levelRun.bot.enabled;   // the bot plays headless
     if (settings.headless) {
         // No sound card or display is needed; the null devices keep every service honest.
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-    if (settings.headless) {
         // No window says how big the screen is: the touch regions and the UI's layout take this.
         Screen::width = o.width;
         Screen::height = o.height;
@@ -308,23 +327,11 @@ int RunGame(int argc, char** argv) {
     WindowService::launchSettings.fullscreen = o.fullscreen;
     WindowService::launchSettings.vsync = !o.noVsync;
     WindowService::launchSettings.gl = o.gl == "es" ? WindowService::GlApi::ES : WindowService::GlApi::Desktop;
-    InputRecorder recorder;
-    if (!levelRun.recordFile.empty()) {
-        std::string error;
-        if (!recorder.Open(levelRun.recordFile, error)) {
-            std::cerr << "graveshift: --record " << error << "\n";
-            return 2;
-        }
-    }
-    // Recorded and replayed runs see the ads' and analytics' answers at fixed frames.
-    SdkWorker::lockstep = replay || !levelRun.recordFile.empty();
-    Engine engine(settings);
-    // The recorder was opened before the engine (a file that cannot be written stops the run
-    // before the store opens) but must let go of the engine's services before they go.
-    struct Release {
-        InputRecorder& r;
-        ~Release() { r.Detach(); }
-    } releaseRecorder{recorder};
+    return settings;
+}
+
+// What the running engine takes from the player's store and this run's flags before the first frame.
+Stop SetUpEngine(Engine& engine, const Options& o, const EngineSettings& settings, const std::optional<DateTime>& startClock) {
     // The player's saved volumes and quality from the first frame on; --quality is this run's.
     SoundSettingScript::ApplySaved(*AudioMixer::Main());
     if (settings.headless)
@@ -342,10 +349,16 @@ int RunGame(int argc, char** argv) {
         std::cerr << "graveshift: no window could open (see the log above); --headless plays without one\n";
         return 1;
     }
-    std::optional<InputReplayer> replayer;
+    return std::nullopt;
+}
+
+// A replay feeds the recorded inputs back from the first frame; a recording writes its header.
+void StartReplayOrRecording(Engine& engine, const Options& o, const BotRunner& levelRun, const EngineSettings& settings,
+                            std::optional<InputRecording>& replay, std::optional<InputReplayer>& replayer,
+                            InputRecorder& recorder) {
     if (replay) {
         if (!replay->header.saved.empty() && replay->header.saved != InputRecording::SavedFingerprint())
-            std::cerr << "graveshift: --replay " << levelRun.replayFile << ": the saved progress in " << dataDir
+            std::cerr << "graveshift: --replay " << levelRun.replayFile << ": the saved progress in " << settings.dataDir
                       << " is not what the recorded run started from; the replay may end otherwise\n";
         Time::fixedDeltaTime = replay->header.fixedStep;
         replayer.emplace(std::move(*replay));
@@ -371,8 +384,13 @@ int RunGame(int argc, char** argv) {
         h.saved = InputRecording::SavedFingerprint();
         recorder.Start(engine, h);
     }
-    std::optional<LevelResult> result;
-    FrameStats frameStats;
+}
+
+// The level the command line asks for, with its result watched, or the first scene by name or
+// index (the one to dump, for --dump-scene).
+Stop LoadFirstScene(Engine& engine, const Options& o, BotRunner& levelRun, std::optional<LevelResult>& result,
+                    FrameStats& frameStats) {
+    bool dumping = !o.dumpScene.empty();
     if (levelRun.LevelRequested() && !dumping) {
         std::string error;
         auto loadStart = std::chrono::steady_clock::now();
@@ -388,10 +406,55 @@ int RunGame(int argc, char** argv) {
         std::cerr << "graveshift: " << engine.lastLoadError() << "\n";
         return 1;
     }
-    if (dumping) {
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunGame(int argc, char** argv) {
+    Options o;
+    BotRunner levelRun;
+    if (Stop stop = ParseCommandLine(argc, argv, o, levelRun)) return *stop;
+    std::optional<InputRecording> replay;
+    if (Stop stop = ReadReplayHeader(o, levelRun, replay)) return *stop;
+    if (Stop stop = ApplySettings(o)) return *stop;
+    std::string dataDir = ResolveDataDir(o.dataDir);
+    if (o.prefsCommand) return RunPrefsTool(dataDir, o);
+    if (Stop stop = OpenLog(o, dataDir)) return *stop;
+    std::string scriptText;
+    if (Stop stop = ReadScript(o, scriptText)) return *stop;
+    std::optional<DateTime> startClock;
+    if (Stop stop = ConfigureDevice(o, levelRun, startClock)) return *stop;
+
+    EngineSettings settings = EngineSettingsFor(o, levelRun, dataDir);
+    InputRecorder recorder;
+    if (!levelRun.recordFile.empty()) {
+        std::string error;
+        if (!recorder.Open(levelRun.recordFile, error)) {
+            std::cerr << "graveshift: --record " << error << "\n";
+            return 2;
+        }
+    }
+    // Recorded and replayed runs see the ads' and analytics' answers at fixed frames.
+    SdkWorker::lockstep = replay || !levelRun.recordFile.empty();
+    Engine engine(settings);
+    // The recorder was opened before the engine (a file that cannot be written stops the run
+    // before the store opens) but must let go of the engine's services before they go.
+    struct Release {
+        InputRecorder& r;
+        ~Release() { r.Detach(); }
+    } releaseRecorder{recorder};
+    if (Stop stop = SetUpEngine(engine, o, settings, startClock)) return *stop;
+    std::optional<InputReplayer> replayer;
+    StartReplayOrRecording(engine, o, levelRun, settings, replay, replayer, recorder);
+    std::optional<LevelResult> result;
+    FrameStats frameStats;
+    if (Stop stop = LoadFirstScene(engine, o, levelRun, result, frameStats)) return *stop;
+    if (!o.dumpScene.empty()) {
         std::cout << engine.loader().Dump();
         return 0;
     }
+
     LevelRun run;
     run.recorder = levelRun.recordFile.empty() ? nullptr : &recorder;
     run.replayer = replayer ? &*replayer : nullptr;

@@ -82,6 +82,11 @@ private:
         float drawDistance;
         float pixelsPerUnit;   // on screen, of a length 1 m away (at any distance for an orthographic lens)
         bool orthographic;
+        int viewX, viewY, viewWidth, viewHeight;   // the camera's rectangle of the framebuffer [px]
+    };
+    struct Near {
+        float distance;   // from the eye to the renderer's origin [m]
+        const MeshRenderer* renderer;
     };
     struct Transparent {
         const MeshRenderer* renderer;
@@ -133,7 +138,15 @@ private:
         bool instead = false;   // replaces the camera's depth clear
     };
     void AssignDepthBands(const std::vector<Camera*>& cameras);
+    // One camera's picture, pass by pass in drawing order (GlRendererPasses.cpp).
     void RenderCamera(const Camera& camera, int fbWidth, int fbHeight, bool shadowsReady, bool bandedDepth);
+    static CameraView ViewOf(const Camera& camera, int fbWidth, int fbHeight);
+    void ClearCamera(const CameraView& v, bool bandedDepth);   // its viewport, scissor and clear
+    // The visible renderers near first, the static batches left out, into opaque_ and transparent_.
+    void GatherRenderers(const CameraView& v);
+    void DrawOpaque(const CameraView& v);
+    void DrawStaticBatches(const CameraView& v, const Frustum& frustum);
+    void DrawTransparent(const CameraView& v);
     void BuildSkyDome();
     void DrawSky(const CameraView& v);
     void PrepareFrame(const CameraView& v, bool shadowsReady);
@@ -196,6 +209,7 @@ private:
     Matrix4 shadowMatrix_{1.0f};
 
     std::vector<MeshRenderer*> visible_;
+    std::vector<Near> nearFirst_;
     std::vector<Transparent> transparent_;
     std::vector<Opaque> opaque_;
     std::vector<const Light*> lights_;
