@@ -14,6 +14,8 @@
 #include "app/LevelResult.h"
 #include "app/LevelRun.h"
 #include "app/ScriptRunner.h"
+#include "app/ShippedLevels.h"
+#include "engine/content/ContentFiles.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceServices.h"
@@ -56,6 +58,7 @@ struct Options {
     std::vector<std::string> prefsArgs;
     std::vector<std::string> settings;
     bool helpSettings = false;
+    bool listLevels = false;
     std::string network = "on";
     std::string clock;
     std::string screenshot;
@@ -180,6 +183,9 @@ Stop ParseCommandLine(int argc, char** argv, Options& o, BotRunner& levelRun) {
     levelRun.AddOptions(app);
     app.add_option("--set", o.settings, "Change a tunable setting: --set name=value (repeatable)");
     app.add_flag("--help-settings", o.helpSettings, "List every tunable setting with its range and default");
+    app.add_flag("--list-levels", o.listLevels,
+                 "Print every level this build ships, one a line: mode, chapter, level, the weapon the economy plan "
+                 "has the player hold there, and the level's name; then exit");
     auto* prefs = app.add_subcommand("prefs", "Read or change the saved preferences: list | get KEY | set KEY int|float|string VALUE");
     prefs->add_option("args", o.prefsArgs, "list, get KEY, or set KEY TYPE VALUE");
     prefs->allow_extras(false);
@@ -235,6 +241,17 @@ Stop ApplySettings(const Options& o) {
     if (o.helpSettings) {
         std::cout << Settings::HelpText();
         return 0;
+    }
+    if (o.listLevels) {
+        ContentFiles::SetRoot(o.contentDir);
+        std::vector<ShippedLevel> levels;
+        std::string error;
+        const bool ok = ShippedLevels::Read(levels, error);
+        for (const ShippedLevel& l : levels)
+            std::cout << l.mode << " " << l.chapter << " " << l.level << " "
+                      << ShippedLevels::PlannedWeapon(l.mode, l.chapter, l.level) << " " << l.Name() << "\n";
+        if (!ok) std::cerr << "graveshift: --list-levels: " << error << "\n";
+        return ok ? 0 : 1;
     }
     return std::nullopt;
 }

@@ -8,11 +8,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyDamage.h"
 #include "game/levelflow/ChaptersScripts.h"
 #include "game/levelflow/UIManager.h"
 #include "game/levelflow/WinPanelManager.h"
 #include "game/menus/LevelChoice.h"
 #include "game/player/Health.h"
+#include "game/player/PlayerManager.h"
+#include "game/weapons/GunControlBehavior.h"
+#include "game/weapons/WeaponAmmo.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
@@ -41,11 +45,12 @@ std::string LevelResultLine::ToString() const {
     auto [end, ec] = std::to_chars(hp, hp + sizeof hp - 1, health);
     *end = '\0';
     if (ec != std::errc()) std::snprintf(hp, sizeof hp, "0");
-    char buf[320];
+    char buf[400];
     std::snprintf(buf, sizeof buf,
                   "result {\"outcome\":\"%s\",\"mode\":%d,\"chapter\":%d,\"level\":%d,\"health\":%s,\"stars\":%d,"
-                  "\"coins\":%d,\"gems\":%d,\"kills\":%d,\"seconds\":%.2f}",
-                  Name(outcome), mode, chapter, level, hp, stars, coins, gems, kills, seconds);
+                  "\"coins\":%d,\"gems\":%d,\"kills\":%d,\"seconds\":%.2f,\"shots\":%d,\"hits\":%d,\"ammo\":%d,"
+                  "\"kits\":%d,\"stuck\":%.1f}",
+                  Name(outcome), mode, chapter, level, hp, stars, coins, gems, kills, seconds, shots, hits, ammo, kits, stuck);
     return buf;
 }
 
@@ -53,9 +58,19 @@ LevelResult::LevelResult(double maxSeconds) : maxSeconds_(maxSeconds) {
     killToken_ = Enemy::OnKillEnemy.AddListener([this](GameObject*) {
         if (!ended_) ++kills_;
     });
+    shotToken_ = GunControlBehavior::ShotFired.AddListener([this] {
+        if (!ended_) ++shots_;
+    });
+    hitToken_ = EnemyDamage::Damaged.AddListener([this] {
+        if (!ended_) ++hits_;
+    });
 }
 
-LevelResult::~LevelResult() { Enemy::OnKillEnemy.RemoveListener(killToken_); }
+LevelResult::~LevelResult() {
+    Enemy::OnKillEnemy.RemoveListener(killToken_);
+    GunControlBehavior::ShotFired.RemoveListener(shotToken_);
+    EnemyDamage::Damaged.RemoveListener(hitToken_);
+}
 
 int LevelResult::ExitCode(LevelOutcome outcome) {
     switch (outcome) {
@@ -75,13 +90,31 @@ void LevelResult::Restart() {
     start_ = Now();
     coinsAtStart_ = Balance(true);
     gemsAtStart_ = Balance(false);
-    kills_ = 0;
+    kills_ = shots_ = hits_ = ammo_ = kitsUsed_ = 0;
+    kitsHeld_ = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    stuck_ = StuckWatch();
     level_ = GameManager::Instance;
+}
+
+void LevelResult::Watch() {
+    const int kits = PrefKeys::ReadCount(PrefKeys::HealthKit, PrefKeys::HealthKitDefault);
+    if (kits < kitsHeld_) kitsUsed_ += kitsHeld_ - kits;
+    kitsHeld_ = kits;
+    // The hands are hidden once a result panel shows: the count is the last one seen in hand.
+    if (PlayerManager* pm = PlayerManager::Instance.Get())
+        for (const Ref<GameObject>& hands : pm->modelss.Models)
+            if (hands && hands->activeInHierarchy()) {
+                const WeaponAmmo* a = hands->GetComponentInChildren<WeaponAmmo>();
+                ammo_ = a && !a->Unlimited ? a->bulletCount + a->Magazine * a->maximalBullet : 0;
+                break;
+            }
+    stuck_.Sample(Now());
 }
 
 bool LevelResult::Check() {
     if (ended_ || firstStart_ < 0) return false;
     if (GameManager::Instance && GameManager::Instance.Get() != level_.Get()) Restart();
+    Watch();
     UIManager* ui = UIManager::Instance.Get();
     if (ui && GameManager::Instance) {
         if (Shown(ui->GameOverPanel)) {
@@ -124,4 +157,9 @@ void LevelResult::Take(LevelOutcome outcome) {
     l.gems = Balance(false) - gemsAtStart_;
     l.kills = kills_;
     l.seconds = Now() - start_;
+    l.shots = shots_;
+    l.hits = hits_;
+    l.ammo = ammo_;
+    l.kits = kitsUsed_;
+    l.stuck = stuck_.longest();
 }

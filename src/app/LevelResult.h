@@ -2,7 +2,8 @@
 // The end of a level started from the command line, reported as one line on standard output:
 //
 //   result {"outcome":"victory","mode":1,"chapter":1,"level":1,"health":100,"stars":3,
-//           "coins":912,"gems":64,"kills":5,"seconds":83.42}            (one line)
+//           "coins":912,"gems":64,"kills":5,"seconds":83.42,"shots":31,"hits":24,
+//           "ammo":58,"kits":0,"stuck":1.5}                             (one line)
 //
 // When the level ends:
 // - victory: the victory panel is complete, that is its level badge (`UIManager.LevelLogo`,
@@ -19,9 +20,14 @@
 // player's `Health.health`; stars the panel's `WinPanelManager.starid` (0 unless a victory);
 // coins and gems the wallet's balances minus those at the level's start (every credit and debit
 // of the level); kills the enemy deaths (`Enemy.OnKillEnemy`) since the start; seconds the game
-// time since the start (a pause, which stops game time, does not count).
+// time since the start (a pause, which stops game time, does not count); shots the guns' shots
+// (`GunControlBehavior.ShotFired`), hits the blows enemies took (`EnemyDamage.Damaged`: every
+// hit zone a pellet, bullet, blast or blade met); ammo the rounds loaded and spare of the weapon
+// last in hand (none for the knife); kits the first-aid kits used (the stored "HealthKit" going
+// down); stuck the longest a zombie stood stuck while chasing the player [s] (StuckWatch).
 #include <string>
 
+#include "app/StuckWatch.h"
 #include "game/levelflow/GameManager.h"
 
 enum class LevelOutcome { Victory, Defeat, Timeout };
@@ -32,6 +38,8 @@ struct LevelResultLine {
     float health = 0;
     int stars = 0, coins = 0, gems = 0, kills = 0;
     double seconds = 0;
+    int shots = 0, hits = 0, ammo = 0, kits = 0;
+    double stuck = 0;
 
     // `result {...}` with the fields in the order above.
     std::string ToString() const;
@@ -53,6 +61,8 @@ public:
     bool Check();
     bool ended() const { return ended_; }
     const LevelResultLine& line() const { return line_; }
+    // The zombie that stood stuck longest, for the message of a run that fails on it.
+    const std::string& stuckWho() const { return stuck_.longestWho(); }
 
     // 0 victory, 1 defeat, 2 timeout.
     static int ExitCode(LevelOutcome outcome);
@@ -60,11 +70,14 @@ public:
 private:
     void Restart();
     void Take(LevelOutcome outcome);
+    void Watch();   // what the line reports of the play so far: ammo in hand, kits, stuck zombies
 
     double maxSeconds_;
     double firstStart_ = -1, start_ = 0;   // game time [s]
     int coinsAtStart_ = 0, gemsAtStart_ = 0, kills_ = 0;
-    int killToken_ = 0;
+    int shots_ = 0, hits_ = 0, ammo_ = 0, kitsUsed_ = 0, kitsHeld_ = 0;
+    int killToken_ = 0, shotToken_ = 0, hitToken_ = 0;
+    StuckWatch stuck_;
     Ref<GameManager> level_;   // the level scene's manager, to notice a restart
     bool ended_ = false;
     LevelResultLine line_;

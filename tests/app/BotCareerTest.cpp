@@ -160,12 +160,17 @@ TEST_F(BotCareerTest, TheFreeModeRoundEndsInItsDefeatPanelWithTheKillCount) {
     EXPECT_TRUE(UIManager::Instance->GameOverKillCou->activeInHierarchy());
     EXPECT_EQ(UIManager::Instance->FreeModeKill->text, std::to_string(LvLManager::Instance->_KillCounter));
     EXPECT_LE(LvLManager::Instance->_KillCounter, kills);
-    int coins = Field(r.line, "coins");
-    EXPECT_GE(coins, 1000);
+    // The whole prize for the whole round; a death pays the share of the clock used.
+    int coins = Field(r.line, "coins"), gems = Field(r.line, "gems");
+    EXPECT_GE(coins, Field(r.line, "health") > 0 ? 1000 : 0);
     EXPECT_LE(coins, 2999);
-    EXPECT_EQ(Field(r.line, "gems"), 200);
+    if (Field(r.line, "health") > 0) {
+        EXPECT_EQ(gems, 200);
+    }
+    EXPECT_GE(gems, 0);
+    EXPECT_LE(gems, 200);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Coins, 0), coinsBefore + coins);
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::Crystals, 0), gemsBefore + 200);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Crystals, 0), gemsBefore + gems);
 }
 
 // Told to, the bot presses the victory panel's next button once the panel settled: the level

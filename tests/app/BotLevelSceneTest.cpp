@@ -70,7 +70,7 @@ TEST_F(BotLevelSceneTest, EachCareerLevelBringsItsMapSpawnsAndObjectives) {
         int level;
         size_t objectives;
         int prize;
-    } cases[] = {{1, 1, 150}, {2, 2, 200}, {3, 1, 250}};
+    } cases[] = {{1, 1, 150}, {2, 2, 175}, {3, 1, 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         LogCapture log;

@@ -32,9 +32,15 @@ TEST(LevelResultLineTest, FieldsInTheirOrderAndAnExitCodePerOutcome) {
     l.gems = 64;
     l.kills = 17;
     l.seconds = 83.4249;
+    l.shots = 40;
+    l.hits = 29;
+    l.ammo = 58;
+    l.kits = 1;
+    l.stuck = 2.26;
     EXPECT_EQ(l.ToString(),
               "result {\"outcome\":\"victory\",\"mode\":1,\"chapter\":2,\"level\":3,\"health\":41.5,\"stars\":2,"
-              "\"coins\":812,\"gems\":64,\"kills\":17,\"seconds\":83.42}");
+              "\"coins\":812,\"gems\":64,\"kills\":17,\"seconds\":83.42,\"shots\":40,\"hits\":29,\"ammo\":58,"
+              "\"kits\":1,\"stuck\":2.3}");
     l.outcome = LevelOutcome::Defeat;
     l.health = -12;
     EXPECT_NE(l.ToString().find("\"outcome\":\"defeat\",\"mode\":1,\"chapter\":2,\"level\":3,\"health\":-12,"), std::string::npos);
@@ -141,8 +147,7 @@ TEST_F(LevelResultFlowTest, ADefeatEndsWhenItsPanelShowsWithTheConsolationPrize)
     EXPECT_EQ(l.health, 0.0f) << "the blow took 250 of 100: nothing is left, not -150";
     EXPECT_EQ(l.stars, 0);
     EXPECT_EQ(l.coins, ChaptersScripts::Instance->WinTotalCoins);
-    EXPECT_GE(l.coins, 500);
-    EXPECT_LE(l.coins, 999);
+    EXPECT_EQ(l.coins, 0) << "dead before the level's clock started: no consolation earned";
     EXPECT_EQ(l.gems, 0);
     EXPECT_EQ(LevelResult::ExitCode(l.outcome), 1);
     // The defeat banner waits 2.5 s before the panel.
@@ -179,8 +184,9 @@ TEST(LevelResultProgramTest, AHeadlessLevelPrintsItsTimeoutLineAndExitsTwo) {
     EXPECT_EQ(WEXITSTATUS(status), 2) << out;
     const std::string line =
         "result {\"outcome\":\"timeout\",\"mode\":1,\"chapter\":1,\"level\":1,\"health\":100,\"stars\":0,\"coins\":0,"
-        "\"gems\":0,\"kills\":0,\"seconds\":1.50}\n";
+        "\"gems\":0,\"kills\":0,\"seconds\":1.50,\"shots\":0,\"hits\":0,\"ammo\":";
     EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_NE(out.find(",\"kits\":0,\"stuck\":0.0}\n"), std::string::npos) << "nothing fired, nothing used, no zombie: " << out;
     EXPECT_EQ(out.find("result "), out.rfind("result ")) << "printed more than once: " << out;
 }
 

@@ -14,4 +14,5 @@ void EnemyDamage::Hit(int amount) {
     } else {
         Debug::LogError("EnemyDamage on \"" + gameObject().Path() + "\": Health is not set; the hit is lost");
     }
+    Damaged.Invoke();
 }

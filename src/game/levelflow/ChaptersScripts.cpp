@@ -7,6 +7,7 @@
 #include "game/level/LvLManager.h"
 #include "game/levelflow/CarrersModeScript.h"
 #include "game/levelflow/GameManager.h"
+#include "game/levelflow/Timer.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/CareerModeManager.h"
 #include "game/menus/MainMenuController.h"
@@ -50,6 +51,19 @@ void Credit(int coins, int gems) {
     wallet->AddCurrency(wallet->_coinsPref, coins);
     wallet->AddCurrency(wallet->_gemsPref, gems);
 }
+// A defeat's consolation is earned by playing: it is paid in proportion to the share of the
+// level's clock used, in full when the clock ran out (the free round's normal end). Paid in full
+// regardless, dying at once in free mode paid more than winning a level, and dying at once in a
+// career level paid nearly a win's coins for a few seconds' play.
+float ClockShareUsed(const UIManager& ui) {
+    const Timer* timer = ui.GameTimer ? ui.GameTimer->GetComponent<Timer>() : nullptr;
+    if (!timer) {
+        Debug::LogWarning("ChaptersScripts: the HUD has no level timer; the defeat prize is paid in full");
+        return 1.0f;
+    }
+    return timer->ShareUsed();
+}
+int Share(int amount, float share) { return static_cast<int>(static_cast<float>(amount) * share); }
 UIManager* Hud() {
     UIManager* ui = UIManager::Instance.Get();
     if (!ui) Debug::LogError("ChaptersScripts: no UIManager in the scene; the result panels cannot be shown");
@@ -195,16 +209,18 @@ Routine ChaptersScripts::DefeatRoutine() {
     case 2:
     case 4:
         PrizeDoubled = false;
-        WinTotalCoins = Random::Range(500, 1000);
+        WinTotalCoins = Share(Random::Range(500, 1000), ClockShareUsed(*ui));
         WinTotalGems = 0;
         break;
-    case 3:
+    case 3: {
         Show(ui->GameOverKillCou, true);
         Write(ui->FreeModeKill, LvLManager::Instance ? LvLManager::Instance->_KillCounter : 0);
         PrizeDoubled = false;
-        WinTotalCoins = Random::Range(1000, 3000);
-        WinTotalGems = 200;
+        const float share = ClockShareUsed(*ui);
+        WinTotalCoins = Share(Random::Range(1000, 3000), share);
+        WinTotalGems = Share(200, share);
         break;
+    }
     default: break;
     }
     Write(ui->TotalCoinlossText, WinTotalCoins);

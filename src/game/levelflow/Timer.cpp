@@ -13,6 +13,7 @@ void Timer::Start() {
     } else {
         remainingDuration = Duration;
     }
+    started_ = true;
     StartRoutine(UpdateTimer());
 }
 
@@ -20,6 +21,7 @@ void Timer::OnPointerClick(const PointerEventData&) { Pause = !Pause; }
 
 void Timer::Being(int Second) {
     remainingDuration = Second;
+    started_ = true;
     StartRoutine(UpdateTimer());
 }
 
@@ -38,6 +40,12 @@ Routine Timer::UpdateTimer() {
         co_await NextFrame();
     }
     OnEnd();
+}
+
+float Timer::ShareUsed() const {
+    if (!started_) return 0.0f;
+    if (Duration <= 0 || remainingDuration < 0) return 1.0f;
+    return std::clamp(static_cast<float>(Duration - remainingDuration) / Duration, 0.0f, 1.0f);
 }
 
 void Timer::OnEnd() {

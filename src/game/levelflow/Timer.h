@@ -21,10 +21,14 @@ public:
     void OnPointerClick(const PointerEventData& e) override;
     void Being(int Second);
     void OnEnd();
+    // The share of the countdown used so far [0, 1]: 0 before it starts, 1 once it ran out (and
+    // for a countdown of 0 s). The defeat's consolation prize is paid in this proportion.
+    float ShareUsed() const;
 
     GS_METHODS(Timer, Being, OnEnd)
     GS_FIELDS(Timer, TimeFinish, uiFill, uiText, Duration, remainingDuration, Pause)
 
 private:
     Routine UpdateTimer();
+    bool started_ = false;        // a countdown routine has started
 };

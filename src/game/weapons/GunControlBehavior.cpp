@@ -58,8 +58,11 @@ void GunControlBehavior::PlaySound() {
 void GunControlBehavior::ExecuteAction() {
     if (partSysContr) partSysContr->PlayParticleSystem();
     if (GunConrlSysEnable && gunContrlSys) gunContrlSys->Shot = true;
+    // A round in the chamber (or a weapon that needs none) makes a shot; an empty one only cycles.
+    const bool round = !Ammo || Ammo->Unlimited || Ammo->bulletCount > 0;
     if (Ammo) Ammo->BulletCounter();
     secondAction = false;
+    if (round) ShotFired.Invoke();
 }
 
 void GunControlBehavior::ExecuteSecondAction() {

@@ -11,6 +11,7 @@
 #include "game/weapons/ParticleSystemControlBase.h"
 #include "game/weapons/WeaponAmmo.h"
 #include "platform/Animation.h"
+#include "platform/Event.h"
 #include "platform/Audio.h"
 #include "platform/Scene.h"
 
@@ -25,6 +26,9 @@ public:
     };
 
     static inline int numAnimation = 1;   // entries of a new animList
+    // Raised at every shot of any gun that had a round to fire (the round taken, the bullets
+    // armed); an empty gun's cycle is no shot. The level's result line counts them.
+    static inline Event<> ShotFired;
 
     Ref<Animator> animator;                     // the model's controller, from the same object
     Ref<WeaponAmmo> Ammo;                       // the model's rounds, from the same object

@@ -88,9 +88,9 @@ TEST_F(LevelPlaythroughTest, EachLevelPlaysFromDialogueToVictoryAndStoresItsProg
     const Case cases[] = {
         {"career 1-1", 1, 1, 1, {}, "04:00", {{"LevelAt0", 1}, {"ChapterCompletePer0", 10}}, "Star10", 150, 100, 3},
         {"career 1-2", 1, 1, 2, {{"LevelAt0", 1}, {"ChapterCompletePer0", 10}}, "06:00",
-         {{"LevelAt0", 2}, {"ChapterCompletePer0", 20}}, "Star20", 200, 33, 1},
+         {{"LevelAt0", 2}, {"ChapterCompletePer0", 20}}, "Star20", 175, 33, 1},
         {"career 1-3", 1, 1, 3, {{"LevelAt0", 2}, {"ChapterCompletePer0", 20}}, "07:00",
-         {{"LevelAt0", 3}, {"ChapterCompletePer0", 30}}, "Star30", 250, 50, 3},
+         {{"LevelAt0", 3}, {"ChapterCompletePer0", 30}}, "Star30", 200, 50, 3},
         // A replay of a level already won: no progress key moves, the stars are overwritten
         // (here a stored count no victory can earn, so any new count is lower).
         {"career 1-1 replayed", 1, 1, 1, {{"LevelAt0", 5}, {"ChapterCompletePer0", 50}, {"Star10", 9}}, "04:00",
@@ -229,8 +229,9 @@ TEST_F(LevelPlaythroughTest, DeathInALevelShowsTheDefeatPanelAndWritesNoProgress
     ASSERT_TRUE(LevelPlayDriver::Lost());
     EXPECT_FALSE(ui->GameControllPanel->activeSelf());
     ChaptersScripts* flow = ChaptersScripts::Instance.Get();
-    EXPECT_GE(flow->WinTotalCoins, 500);
-    EXPECT_LE(flow->WinTotalCoins, 999);
+    // Dead in the first seconds of a four-minute clock: the consolation is that share of it.
+    EXPECT_GE(flow->WinTotalCoins, 0);
+    EXPECT_LT(flow->WinTotalCoins, 100);
     EXPECT_EQ(flow->WinTotalGems, 0);
     EXPECT_FALSE(ui->GameOverKillCou->activeSelf());
     EXPECT_FALSE(Prefs::HasKey("LevelAt0"));

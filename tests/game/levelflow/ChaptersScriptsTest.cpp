@@ -166,12 +166,15 @@ TEST_F(ChaptersScriptsTest, ATransportVictoryAdvancesTransportLevelAndStoresNoSt
     EXPECT_FALSE(Prefs::HasKey(PrefKeys::FlyStar(3)));
 }
 
+// The free round ends on its clock: the defeat panel is its result, with the kill count and
+// the round's whole prize.
 TEST_F(ChaptersScriptsTest, TheFreeModeDefeatShowsTheKillCountAndItsPrize) {
     StartFlow(3, 1, 1);
     Steps(1);
     GameObject* holder = GameObject::Create("LvL");
     auto* lvl = holder->AddComponent<LvLManager>();
     lvl->_KillCounter = 17;
+    EXPECT_EQ(ClockUsed(1201).Duration, 1200) << "the free round is twenty minutes";
     const int before = Coins();
     Flow().GameOver();
     EXPECT_TRUE(Obj("HUD/LoseBar").activeSelf());
@@ -189,16 +192,43 @@ TEST_F(ChaptersScriptsTest, TheFreeModeDefeatShowsTheKillCountAndItsPrize) {
     EXPECT_EQ(Coins() - before, Flow().WinTotalCoins);
 }
 
-TEST_F(ChaptersScriptsTest, ACareerDefeatPaysCoinsOnly) {
-    StartFlow(1, 1, 2);
-    Steps(1);
-    const int gems = Gems();
-    Flow().GameOver();
-    Run(2.6f);
-    EXPECT_GE(Flow().WinTotalCoins, 500);
-    EXPECT_LE(Flow().WinTotalCoins, 999);
-    EXPECT_EQ(Gems(), gems);
-    EXPECT_FALSE(Obj("HUD/LosePanel/KillBox").activeSelf());
+// A defeat's consolation is earned by playing: it is the usual draw times the share of the
+// level's clock used, so dying at once pays nothing (in free mode it paid more than a win), and
+// a clock that ran out pays it whole. Career, flying and transport defeats pay no gems.
+TEST_F(ChaptersScriptsTest, ADefeatPaysItsConsolationInTheShareOfTheClockUsed) {
+    struct Case {
+        const char* name;
+        int mode;
+        int used;                  // seconds of the clock used; -1: the clock never started
+        int minCoins, maxCoins;    // the draw's range times the share
+        int minGems, maxGems;
+    } cases[] = {
+        {"career, before the clock started", 1, -1, 0, 0, 0, 0},
+        {"career, half of 300 s", 1, 150, 250, 499, 0, 0},
+        {"career, the clock ran out", 1, 301, 500, 999, 0, 0},
+        {"transport, a tenth of 300 s", 4, 30, 50, 99, 0, 0},
+        {"free, dead at once", 3, 0, 0, 0, 0, 0},
+        {"free, half the round", 3, 600, 500, 1499, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFlow(c.mode, 1, 2);
+        Steps(1);
+        if (c.used >= 0) ClockUsed(c.used);
+        const int coins = Coins(), gems = Gems();
+        Flow().GameOver();
+        Run(2.6f);
+        ASSERT_TRUE(Obj("HUD/LosePanel").activeSelf());
+        EXPECT_GE(Flow().WinTotalCoins, c.minCoins);
+        EXPECT_LE(Flow().WinTotalCoins, c.maxCoins);
+        EXPECT_GE(Flow().WinTotalGems, c.minGems);
+        EXPECT_LE(Flow().WinTotalGems, c.maxGems);
+        EXPECT_EQ(Coins() - coins, Flow().WinTotalCoins);
+        EXPECT_EQ(Gems() - gems, Flow().WinTotalGems);
+        EXPECT_EQ(TextOf("HUD/LosePanel/Coins"), std::to_string(Flow().WinTotalCoins));
+        EXPECT_EQ(Obj("HUD/LosePanel/KillBox").activeSelf(), c.mode == 3);
+        engine.reset();
+    }
 }
 
 TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) {

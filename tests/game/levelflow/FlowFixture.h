@@ -1,11 +1,13 @@
 #pragma once
 // A level scene's flow without a level: the player's health, the game manager, the wallet, the
 // HUD with its panels and labels, the victory panel's stars, the chapter objects and the flow.
+#include <algorithm>
 #include <string>
 
 #include "game/level/LvLManager.h"
 #include "game/levelflow/CarrersModeScript.h"
 #include "game/levelflow/ChaptersScripts.h"
+#include "game/levelflow/Timer.h"
 #include "game/levelflow/UIManager.h"
 #include "game/menus/LevelChoice.h"
 #include "game/player/Health.h"
@@ -36,7 +38,7 @@ protected:
                   "GameOverBarPanel": "HUD/LoseBar", "GameOverPanel": "HUD/LosePanel",
                   "TotalCoinlossText": "HUD/LosePanel/Coins", "TotalGemslossText": "HUD/LosePanel/Gems",
                   "GameOverKillCou": "HUD/LosePanel/KillBox", "FreeModeKill": "HUD/LosePanel/KillBox/Kills",
-                  "PausePanel": "HUD/Pause", "NbrOfHealthKit": "HUD/Controls/Kits", "Adshealthbth": "HUD/Controls/AdBadge",
+                  "PausePanel": "HUD/Pause", "GameTimer": "HUD/Timer", "NbrOfHealthKit": "HUD/Controls/Kits", "Adshealthbth": "HUD/Controls/AdBadge",
                   "WeaponSwitchLockBtn": ["HUD/Controls/Lock0", "HUD/Controls/Lock1"],
                   "WeaponSelectBtn": ["HUD/Controls/Sel0", "HUD/Controls/Sel1"],
                   "WeaponImaget": ["HUD/Controls/Img0", "HUD/Controls/Img1"],
@@ -62,7 +64,8 @@ protected:
                     { "name": "Coins", "components": [ { "type": "Text" } ] },
                     { "name": "Gems", "components": [ { "type": "Text" } ] },
                     { "name": "KillBox", "active": false, "children": [ { "name": "Kills", "components": [ { "type": "Text" } ] } ] } ] },
-                { "name": "Pause", "active": false } ] },
+                { "name": "Pause", "active": false },
+                { "name": "Timer", "active": false, "components": [ { "type": "Timer", "Duration": 300 } ] } ] },
             { "name": "Mode", "components": [ { "type": "CarrersModeScript", "Chapters": ["Mode/C1", "Mode/C2"] } ],
               "children": [ { "name": "C1", "active": false }, { "name": "C2", "active": false } ] },
             { "name": "Flow", "components": [ { "type": "ChaptersScripts" } ] } ] })";
@@ -80,6 +83,16 @@ protected:
     ChaptersScripts& Flow() { return *ChaptersScripts::Instance; }
     int Coins() { return Prefs::GetInt(PrefKeys::Coins, 0); }
     int Gems() { return Prefs::GetInt(PrefKeys::Crystals, 0); }
+    // The level's countdown as if `used` seconds of it went by (its object shown, as when the
+    // dialogue ends), held there; `used` past its length means it ran out.
+    Timer& ClockUsed(int used) {
+        Obj("HUD/Timer").SetActive(true);
+        Steps(1);
+        Timer& t = *Obj("HUD/Timer").GetComponent<Timer>();
+        t.remainingDuration = std::max(0, t.Duration - used);
+        t.Pause = true;
+        return t;
+    }
     void Run(float seconds, float dt = 0.02f) { Steps(static_cast<int>(seconds / dt + 0.5f), dt); }
 
     GameObject* scene = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/render/WindowService.h"
 #include "engine/ui/UIService.h"
 #include "game/menus/LevelChoice.h"
+#include "game/progress/DailyReward.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/SpinWheel.h"
@@ -192,7 +193,9 @@ TEST_P(MenuPanelsImageTest, TheDailyRewardShowsTheWeekAndTheBoxCountsThePrize) {
     for (int i = 0; i < 600 && !GameObject::Find("/Canvas/DailyRewardPanel/RewardBox/Card/OkBtn"); ++i) Frames(1);
     Capture("daily-box");
     CheckPanel("/Canvas/DailyRewardPanel/RewardBox");
-    EXPECT_EQ(CurrencyManager::instance->GetCoins(), coins + 100);
+    const auto* day1 = GameObject::Find("/Canvas/DailyRewardPanel/Card/Days/Day1")->GetComponent<DailyReward>();
+    ASSERT_TRUE(day1);
+    EXPECT_EQ(CurrencyManager::instance->GetCoins(), coins + day1->rewardCount) << "the first day's prize";
     Tap("/Canvas/DailyRewardPanel/RewardBox/Card/OkBtn");
     EXPECT_FALSE(GameObject::Find("/Canvas/DailyRewardPanel"));
     Tap("/Canvas/OpenDailyBtn");

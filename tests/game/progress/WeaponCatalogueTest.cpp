@@ -200,7 +200,8 @@ TEST_F(ShippedWeaponCatalogue, ANewPlayerCanBuyThePistolAndEveryOtherWeaponHasAW
             break;
         case UnlockType::gems:
             EXPECT_GT(weapon.WeaponPrice, 0);
-            EXPECT_LE(weapon.WeaponPrice, 500) << "a few level wins (50-99 gems each)";
+            // When the gems are there is EconomyPlanTest's to check; this bounds a typo.
+            EXPECT_LE(weapon.WeaponPrice, 3000) << "more gems than the first three chapters pay (50-99 a win)";
             break;
         case UnlockType::videoAd:
             EXPECT_GE(weapon.videoAdcount, 1);
