@@ -190,6 +190,18 @@ TEST_P(ProgressWalkChapterTest, EveryLevelWonInTurnLeavesTheChapterCompleteAndOp
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->activeSelf(), content.career.count(chapter + 1) == 0)
         << "chapter " << chapter + 1 << (content.career.count(chapter + 1) ? " is shipped but stays locked" : " is not shipped but opens");
+    // The card of the chapter just won reads full; the one it opened starts empty, and its level
+    // list offers its first level only.
+    ASSERT_GT(menu->PercentageChapterCompl.size(), static_cast<size_t>(chapter));
+    EXPECT_EQ(menu->PercentageChapterCompl[static_cast<size_t>(c)]->text, "100%");
+    if (!content.career.count(chapter + 1)) return;
+    EXPECT_EQ(menu->PercentageChapterCompl[static_cast<size_t>(chapter)]->text, "0%");
+    LevelChoice::Current().currentModeSelect = 1;
+    menu->onClickChapter(chapter);
+    for (size_t i = 0; i < menu->LevelButton.size(); ++i) {
+        ASSERT_TRUE(menu->LevelButton[i]);
+        EXPECT_EQ(menu->LevelButton[i]->interactable, i == 0) << "chapter " << chapter + 1 << " level " << i + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Career, ProgressWalkChapterTest, testing::Values(ChapterCase{1}, ChapterCase{2}, ChapterCase{3}, ChapterCase{4}),

@@ -36,6 +36,10 @@ const Shipped kLevels[] = {
     {"career_1_5", 1, 1, 5, 0},  {"career_1_6", 1, 1, 6, 2},  {"career_1_7", 1, 1, 7, 2}, {"career_1_8", 1, 1, 8, 2},
     {"career_1_9", 1, 1, 9, 2},  {"career_1_10", 1, 1, 10, 2}, {"flying_1", 2, 0, 1, 0},  {"transport_1", 4, 0, 1, 0},
     {"free_1", 3, 0, 1, 0},
+    // By the forest road a player's gems (fifty to a hundred a win) have bought the assault rifle.
+    {"career_2_1", 1, 2, 1, 3},  {"career_2_2", 1, 2, 2, 3},  {"career_2_3", 1, 2, 3, 3}, {"career_2_4", 1, 2, 4, 3},
+    {"career_2_5", 1, 2, 5, 3},  {"career_2_6", 1, 2, 6, 3},  {"career_2_7", 1, 2, 7, 3}, {"career_2_8", 1, 2, 8, 3},
+    {"career_2_9", 1, 2, 9, 3},  {"career_2_10", 1, 2, 10, 3},
 };
 
 std::string NameOf(const testing::TestParamInfo<Shipped>& info) { return info.param.name; }

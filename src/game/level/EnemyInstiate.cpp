@@ -15,10 +15,16 @@ void EnemyInstiate::OnEnable() { Enemy::OnKillEnemy.AddListener(this, &EnemyInst
 
 void EnemyInstiate::OnDisable() { Enemy::OnKillEnemy.RemoveListener(this, &EnemyInstiate::RemoveEnemy); }
 
-void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses) {
+namespace {
+void RefreshRegister() {
     if (GameManager::Instance && GameManager::Instance->SpawnPointRegister)
         if (auto* reg = GameManager::Instance->SpawnPointRegister->GetComponent<SpawnpointRegister>())
             reg->ToggleObjectOnWalkableGround();
+}
+} // namespace
+
+void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses) {
+    RefreshRegister();
     SpawnData = Wave.SpawnData;
     if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
         // The order stays that of the last wave at given positions; the positions are the live register.
@@ -78,6 +84,13 @@ Routine EnemyInstiate::SpawnWaveRoutine(float w) {
 void EnemyInstiate::SpawnEnemy(bool) {
     if (GameManager::Instance && GameManager::Instance->FPP_Player)
         transform().SetPosition(GameManager::Instance->FPP_Player->transform().position());
+    if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {
+        // The points round the player moved with it: the ones that now stand over a wall or past the
+        // map's edge are left out, or a zombie would be created where nobody can reach it and the wave
+        // would never end. The register checked at the wave's start knew the player's old place.
+        RefreshRegister();
+        wavePoses.SpawnPos = SpawnPosLocations;
+    }
     if (EnemyPrefabs.empty() || !EnemyPrefabs.front()) {
         Debug::LogError("EnemyInstiate: the wave's filter selects no enemy template in the catalogue; nothing is created");
         return;

@@ -321,10 +321,13 @@ TEST_F(LevelHudTest, TheCountdownStartsAtTheLevelsLengthATapHoldsItAndItsEndLose
 TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheBuildsLastBackToTheList) {
     struct Case {
         const char* name;
-        int wonLevel;          // the level the choice holds when the button is pressed
-        int chapter, level;    // the choice the next scene starts with
-        int listMode;          // the menu's level list to go back to; 0 = none
-    } cases[] = {{"level 1", 1, 1, 2, 0}, {"level 10", 10, 1, 10, 1}};
+        int wonChapter, wonLevel;   // the level the choice holds when the button is pressed
+        int chapter, level;         // the choice the next scene starts with
+        int listMode;               // the menu's level list to go back to; 0 = none
+    } cases[] = {{"level 1", 1, 1, 1, 2, 0},
+                 {"a chapter's tenth level", 1, 10, 2, 1, 0},
+                 // No career has a fifth chapter: past the last the button leads back to the list.
+                 {"past the last chapter", 4, 10, 4, 10, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(1, 1, 1);
@@ -334,7 +337,7 @@ TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheBuildsLa
         ASSERT_TRUE(LevelPlayDriver::Won());
         UIManager* ui = UIManager::Instance.Get();
         ASSERT_TRUE(ui->WinNextBtn->activeInHierarchy());
-        // Only levels 1 to 3 of chapter 1 exist so far: the chapter's last level is a choice.
+        LevelChoice::Current().currentChapter = c.wonChapter;
         LevelChoice::Current().currentLevel = c.wonLevel;
         TapWidget("GameWinPanel/Next");
         EXPECT_EQ(LevelChoice::Current().currentChapter, c.chapter);
@@ -349,7 +352,7 @@ TEST_F(LevelHudTest, NextOnTheVictoryPanelGoesOnToTheNextLevelAndPastTheBuildsLa
             ASSERT_TRUE(LvLManager::Instance.Get());
             EXPECT_NE(LvLManager::Instance.Get(), before);
             EXPECT_EQ(LvLManager::Instance->LvlNum, c.level - 1);
-            EXPECT_EQ(LvLManager::Instance->ActiveObjectives.size(), 2u) << "level 2 has two objectives";
+            EXPECT_EQ(LvLManager::Instance->ActiveObjectives.size(), 2u) << "both next levels have two objectives";
             EXPECT_EQ(Time::timeScale, 1);
         }
         engine.reset();
