@@ -247,7 +247,6 @@ private:
     // The value of a parameter of one of the `types` (bit 1 << type); nullptr, warned once, if none.
     ParameterValue* Parameter(std::string_view name, unsigned types, const char* use) const;
     bool FirstWarning(std::string_view key) const;   // true once per key and animator
-    uint64_t creationIndex() const { return creationIndex_; }
 
     // Runtime state, built lazily for the controller in use (mutable: queries may build it).
     mutable Asset<AnimatorController> ready_;

@@ -350,11 +350,12 @@ void* UpCast(void* p) { return static_cast<B*>(static_cast<D*>(p)); }
 #define GS_MEMBER_PTR(T, m) , &T::m
 #define GS_ENUM_VALUE(E, v) , static_cast<int>(E::v)
 
-#define GS_TYPE_BODY(T, component, baseInfo, toBase, ...)                                                     \
+#define GS_TYPE_BODY(T, component, baseInfo, toBase, ...) GS_TYPE_BODY_NAMED(T, #T, component, baseInfo, toBase, __VA_ARGS__)
+#define GS_TYPE_BODY_NAMED(T, name, component, baseInfo, toBase, ...)                                         \
 public:                                                                                                      \
     static const ::TypeInfo& StaticType() {                                                                  \
         static const ::TypeInfo info = ::gs::MakeType<T>(                                                    \
-            #T, component, baseInfo, toBase,                                                                 \
+            name, component, baseInfo, toBase,                                                               \
             ::gs::MakeFields<T>(#__VA_ARGS__ GS_FOR_EACH(GS_MEMBER_PTR, T, __VA_ARGS__)));                   \
         return info;                                                                                         \
     }                                                                                                        \
@@ -376,6 +377,10 @@ public:
 
 // A plain data record (level data, catalogues): fields with defaults, nested in JSON objects.
 #define GS_RECORD(T, ...) GS_TYPE_BODY(T, false, nullptr, nullptr, __VA_ARGS__)
+
+// A plain data record registered under another name than its C++ one: a record that its owner
+// offers as a nested type (`using WavePoses = ::WavePoses;`) keeps the owner's name in messages.
+#define GS_RECORD_NAMED(T, name, ...) GS_TYPE_BODY_NAMED(T, name, false, nullptr, nullptr, __VA_ARGS__)
 
 // A plain data record that inherits the fields of another record. (The cast is in parentheses
 // so that the comma of its template arguments does not split the macro's arguments.)

@@ -79,9 +79,14 @@ public:
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-protected:
+    // The order components were made in; the engine runs hooks in it.
+    uint64_t creationIndex() const { return creationIndex_; }
+
+private:
+    // The engine's bookkeeping of the component's life: game code sees it only through the hooks.
     friend class Engine;
     friend class GameObject;
+    friend class Behaviour;
     GameObject* gameObject_ = nullptr;
     uint64_t creationIndex_ = 0;
     bool awakeCalled_ = false;

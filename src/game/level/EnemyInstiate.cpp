@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/enemies/Enemy.h"
+#include "game/level/LvLManager.h"
 #include "game/level/SpawnpointRegister.h"
 #include "game/levelflow/CamerasController.h"
 #include "game/levelflow/GameManager.h"
@@ -23,7 +24,7 @@ void RefreshRegister() {
 }
 } // namespace
 
-void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses) {
+void EnemyInstiate::SpawnNewWave(const LevelObjectives::_wave& Wave, const ::WavePoses& WavePoses) {
     RefreshRegister();
     SpawnData = Wave.SpawnData;
     if (SpawnData.SpawnLoc == LevelObjectives::_spawnLoc::NearPlayer) {

@@ -7,7 +7,7 @@
 
 #include "game/level/EnemyList.h"
 #include "game/level/LevelObjectives.h"
-#include "game/level/LvLManager.h"
+#include "game/level/WavePoses.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 
@@ -21,7 +21,7 @@ public:
     std::vector<Asset<Prefab>> EnemyPrefabs;         // the current wave's template pool
     std::vector<Ref<GameObject>> ActiveEnemies;      // created and not yet removed
     LevelObjectives::_spawnDatas SpawnData;          // the current wave's spawn data
-    LvLManager::WavePoses wavePoses;                 // the position set in use
+    WavePoses wavePoses;                 // the position set in use
     Ref<Transform> SpawnPointPos;                    // the spawn position picked last
     Ref<Transform> SpawnPointCollectivePos;          // the wave's focus point, for the wave cutscene
     int CurrentSpawnIndex = 0;                       // linear: next index; random: number picked last
@@ -30,7 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    void SpawnNewWave(const LevelObjectives::_wave& Wave, const LvLManager::WavePoses& WavePoses);
+    void SpawnNewWave(const LevelObjectives::_wave& Wave, const WavePoses& WavePoses);
     void CreateEnemyPrefabList(const LevelObjectives::_enemyDatas& EnemyData);
     void CheckAttackTypeAndAdd(const EnemyScripttable& Enemy, EnemyScripttable::_attackType AttackType);
     void SpawnEnemy(bool implse);

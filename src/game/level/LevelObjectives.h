@@ -9,7 +9,7 @@
 #include "game/level/EnemyScripttable.h"
 #include "platform/Fields.h"
 
-class ObjectiveInfo;
+class ObjectiveInfo;   // below
 
 class LevelObjectives {
 public:
@@ -92,5 +92,13 @@ GS_ENUM_NAMES(LevelObjectives::_objType, Destination, KillObj)
 GS_ENUM_NAMES(LevelObjectives::_spawnLoc, GivenTransforms, NearPlayer)
 GS_ENUM_NAMES(LevelObjectives::_spawnOrder, Random, Linear)
 
-// Every user of the level data reads LevelsObjects, so its element type comes along.
-#include "game/level/ObjectiveInfo.h"
+// One level of the level data: its objectives, played in order. It lives here because it and
+// LevelObjectives hold each other: its list is of LevelObjectives' objective record, and the
+// level data is a list of it.
+class ObjectiveInfo {
+public:
+    std::string Name;                                  // the author's label; nothing reads it
+    std::vector<LevelObjectives::_objective> Objective;
+
+    GS_RECORD(ObjectiveInfo, Name, Objective)
+};

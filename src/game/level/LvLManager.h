@@ -5,22 +5,17 @@
 // the won level to the victory flow. Losing is decided elsewhere (the player's death, the timer).
 #include <vector>
 
+#include "game/level/EnemyInstiate.h"
 #include "game/level/LevelObjectives.h"
+#include "game/level/WavePoses.h"
 #include "platform/Event.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 
-class EnemyInstiate;
-
 class LvLManager : public Behaviour {
 public:
     // The spawn positions of one wave number (entry i of `waves` serves wave i of every objective).
-    struct WavePoses {
-        LevelObjectives::_spawnOrder SpawnOrder = LevelObjectives::_spawnOrder::Random;
-        std::vector<Ref<Transform>> SpawnPos;
-
-        GS_RECORD(LvLManager::WavePoses, SpawnOrder, SpawnPos)
-    };
+    using WavePoses = ::WavePoses;
 
     // One shot of the kill-wave cutscene.
     struct KillWavecut {
@@ -88,6 +83,3 @@ public:
 private:
     Routine ProgressRoutine(Vector3 P);
 };
-
-// The spawner's record types are used by the level manager's fields, so it comes along.
-#include "game/level/EnemyInstiate.h"

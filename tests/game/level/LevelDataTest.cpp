@@ -1,14 +1,12 @@
 // The level data and the enemy catalogue as the level manager and the spawner receive them.
-// ObjectiveInfo.h comes first on purpose: it must stand alone, though it and LevelObjectives.h
-// include each other.
-#include "game/level/ObjectiveInfo.h"
+// LevelObjectives.h comes first on purpose: it must stand alone.
+#include "game/level/LevelObjectives.h"
 
 #include <functional>
 #include <map>
 
 #include "game/level/EnemyList.h"
 #include "game/level/EnemyScripttable.h"
-#include "game/level/LevelObjectives.h"
 #include "support/EngineFixture.h"
 
 namespace {
