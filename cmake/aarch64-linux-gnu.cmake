@@ -9,7 +9,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# The loader of the :arm64 libc (under /), not the cross compiler's older copy: the two mixed hang
+# the first pthread_create under qemu.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /)
 # ARM64 fuses a multiply and an add into one rounding wherever it can; x86-64's baseline has no
 # fused instruction, so GCC never fuses there. Off here too, our arithmetic rounds the same on both
 # and a replay recorded on one reaches the same moments on the other (Bullet and Detour are the

@@ -404,8 +404,15 @@ struct QualityLevel {
     float drawDistance = 150;           // objects beyond are not drawn [m, > 0]
     int pixelLightCount = 4;            // point and spot lights lighting a frame [0, 8]
     bool perPixelLights = false;        // point and spot lights per pixel; else per vertex (cheaper)
+    // The 3D picture is at most this many lines tall: a taller screen (a phone's 1080 or 1440)
+    // draws it smaller and stretches it, while the UI keeps the screen's own pixels [px, 0: no
+    // limit, else 240 .. 4320].
+    int maxSceneHeight = 0;
+    // The fraction of a screen `screenHeight` px tall the 3D picture is drawn at: the resolution
+    // scale, smaller still where the line limit asks for it.
+    float SceneScale(int screenHeight) const;
     GS_RECORD(QualityLevel, name, resolutionScale, shadows, shadowMapSize, particleBudget, drawDistance,
-              pixelLightCount, perPixelLights)
+              pixelLightCount, perPixelLights, maxSceneHeight)
 };
 
 class QualitySettings {

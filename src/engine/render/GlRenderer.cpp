@@ -342,11 +342,12 @@ void GlRenderer::RenderFrame(int width, int height) {
             }
     }
 
-    bool scaled = q.resolutionScale < 0.999f;
+    const float sceneScale = q.SceneScale(height);
+    bool scaled = sceneScale < 0.999f;
     int fbw = width, fbh = height;
     if (scaled) {
-        fbw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * q.resolutionScale)));
-        fbh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * q.resolutionScale)));
+        fbw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale)));
+        fbh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale)));
         EnsureSceneTarget(fbw, fbh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
         glViewport(0, 0, fbw, fbh);

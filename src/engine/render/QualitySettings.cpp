@@ -4,9 +4,12 @@
 
 namespace {
 std::vector<QualityLevel> DefaultLevels() {
-    QualityLevel low{"Low", 0.75f, ShadowQuality::None, 512, 150, 70, 2, false};
-    QualityLevel medium{"Medium", 1.0f, ShadowQuality::Blob, 1024, 400, 120, 4, false};
-    QualityLevel high{"High", 1.0f, ShadowQuality::ShadowMap, 1024, 1000, 200, 8, true};
+    // A phone's screen has two or three times the pixels of 1280x720 in the same few inches: the
+    // lower levels draw the world at no more than 720 lines there (a software rasteriser and a
+    // phone's GPU pay per pixel), the UI stays sharp.
+    QualityLevel low{"Low", 0.75f, ShadowQuality::None, 512, 150, 70, 2, false, 720};
+    QualityLevel medium{"Medium", 1.0f, ShadowQuality::Blob, 1024, 400, 120, 4, false, 720};
+    QualityLevel high{"High", 1.0f, ShadowQuality::ShadowMap, 1024, 1000, 200, 8, true, 0};
     return {low, medium, high};
 }
 struct State {
@@ -27,6 +30,13 @@ State& S() {
     return s;
 }
 } // namespace
+
+float QualityLevel::SceneScale(int screenHeight) const {
+    float scale = resolutionScale;
+    if (maxSceneHeight > 0 && screenHeight > maxSceneHeight)
+        scale = std::min(scale, static_cast<float>(maxSceneHeight) / static_cast<float>(screenHeight));
+    return scale;
+}
 
 const std::vector<std::string>& QualitySettings::names() { return S().names; }
 int QualitySettings::GetQualityLevel() { return S().index; }
@@ -58,6 +68,7 @@ void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
         l.particleBudget = std::max(0, l.particleBudget);
         l.drawDistance = std::max(1.0f, l.drawDistance);
         l.pixelLightCount = std::clamp(l.pixelLightCount, 0, 8);
+        if (l.maxSceneHeight != 0) l.maxSceneHeight = std::clamp(l.maxSceneHeight, 240, 4320);
     }
     S().levels = std::move(levels);
     S().index = std::min(S().index, static_cast<int>(S().levels.size()) - 1);

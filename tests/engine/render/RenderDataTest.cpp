@@ -186,6 +186,27 @@ TEST_F(RenderData, QualityLevelsFromData) {
     EXPECT_EQ(QualitySettings::names().size(), 3u) << "a broken file keeps the built-in levels";
 }
 
+// The world's picture on tall screens: medium keeps 1280x720 whole and draws a phone's 1080
+// lines at 720; low's own scale still holds where the limit asks for less; high has no limit.
+TEST_F(RenderData, SceneScaleLimitsTheLinesOfTallScreens) {
+    QualitySettings::ResetToDefaults();
+    const auto& levels = QualitySettings::levels();
+    struct Case {
+        int level, screenHeight;
+        float scale;
+    } cases[] = {
+        {1, 720, 1.0f}, {1, 1080, 720.0f / 1080}, {1, 1440, 0.5f}, {1, 600, 1.0f},
+        {0, 720, 0.75f}, {0, 1080, 720.0f / 1080}, {0, 900, 0.75f},
+        {2, 1080, 1.0f}, {2, 2160, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(levels[static_cast<size_t>(c.level)].SceneScale(c.screenHeight), c.scale)
+            << levels[static_cast<size_t>(c.level)].name << " at " << c.screenHeight << " lines";
+    QualitySettings::SetLevels({{"Tiny", 1.0f, ShadowQuality::None, 512, 10, 50, 0, false, 5}});
+    EXPECT_EQ(QualitySettings::levels()[0].maxSceneHeight, 240) << "clamped to its range";
+    QualitySettings::ResetToDefaults();
+}
+
 TEST_F(RenderData, ScreenshotWithoutAWindowWarns) {
     StartEngine({"render"});
     LogCapture log;
