@@ -145,8 +145,8 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
             step.kind = command == "tap" ? K::Tap : command == "expect" ? K::Expect : K::ExpectNot;
             if (rest.empty()) return bad("names nothing (" + command + " NAME)");
             step.name = rest;
-        } else if (command == "until") {
-            step.kind = K::Until;
+        } else if (command == "until" || command == "until-not") {
+            step.kind = command == "until" ? K::Until : K::UntilNot;
             step.seconds = kDefaultUntilSeconds;
             // The last word is a time limit when it is a number; a name may have spaces.
             size_t last = rest.find_last_of(" \t");
@@ -156,7 +156,7 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
                 step.seconds = v;
                 rest = Trim(rest.substr(0, last));
             }
-            if (rest.empty()) return bad("names nothing (until NAME [SECONDS])");
+            if (rest.empty()) return bad("names nothing (" + command + " NAME [SECONDS])");
             step.name = rest;
         } else if (command == "wait") {
             step.kind = K::Wait;
@@ -184,7 +184,7 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
             if (!rest.empty()) return bad("takes nothing after it");
         } else {
             return bad("unknown command \"" + command +
-                       "\" (tap, wait, until, expect, expect-not, play, clock, screenshot, skip-ads, quit)");
+                       "\" (tap, wait, until, until-not, expect, expect-not, play, clock, screenshot, skip-ads, quit)");
         }
         steps_.push_back(std::move(step));
     }
@@ -342,7 +342,8 @@ bool ScriptRunner::StartStep() {
             return false;
         }
         case K::Wait:
-        case K::Until: return false;
+        case K::Until:
+        case K::UntilNot: return false;
     }
     return false;
 }
@@ -407,6 +408,11 @@ bool ScriptRunner::EndFrame() {
             if (auto* ui = UIService::Current()) ui->Layout();
             if (OnScreen(s.name)) Report("ok after " + Seconds(std::round(elapsed * 100) / 100) + " s");
             else if (elapsed >= s.seconds) Fail("\"" + s.name + "\" did not appear within " + Seconds(s.seconds) + " s");
+            break;
+        case K::UntilNot:
+            if (auto* ui = UIService::Current()) ui->Layout();
+            if (!OnScreen(s.name)) Report("ok after " + Seconds(std::round(elapsed * 100) / 100) + " s");
+            else if (elapsed >= s.seconds) Fail("\"" + s.name + "\" was still on screen after " + Seconds(s.seconds) + " s");
             break;
         case K::Play:
             if (result_->Check()) {

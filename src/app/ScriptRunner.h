@@ -9,6 +9,7 @@
 //                       An unknown or ambiguous NAME fails and lists the pressable buttons.
 //   wait SECONDS        lets that much time pass (the engine's unscaled clock)
 //   until NAME [SECONDS]  waits until NAME is on screen (10 s when not given)
+//   until-not NAME [SECONDS]  waits until NAME is gone (a flash over the screen, a loading bar)
 //   expect NAME         NAME is on screen now: an active object of that name, or a label
 //   expect-not NAME     ... is not
 //   play [SECONDS]      the bot plays the level on screen until its result panel; the step's
@@ -40,12 +41,12 @@ class LevelResult;
 class ScriptRunner {
 public:
     struct Step {
-        enum class Kind { Tap, Wait, Until, Expect, ExpectNot, Play, Clock, Screenshot, Quit, SkipAds };
+        enum class Kind { Tap, Wait, Until, UntilNot, Expect, ExpectNot, Play, Clock, Screenshot, Quit, SkipAds };
         Kind kind = Kind::Quit;
         int line = 0;            // 1-based line in the file
         std::string text;        // the line as written, trimmed
-        std::string name;        // tap, until, expect, expect-not: what to find; screenshot: the file
-        double seconds = 0;      // wait, until, play: seconds; clock: hours; skip-ads: 1 on, 0 off
+        std::string name;        // tap, until(-not), expect(-not): what to find; screenshot: the file
+        double seconds = 0;      // wait, until(-not), play: seconds; clock: hours; skip-ads: 1 on, 0 off
     };
 
     static constexpr double kDefaultUntilSeconds = 10;

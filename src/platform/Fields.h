@@ -36,6 +36,7 @@ struct LoadContext {
         Object* (*pick)(GameObject&);   // the object itself, its Transform or its component of the wanted type
         std::string expected;           // type name for the message
         std::string where;
+        std::string note;               // ends its error: the file whose instance it came from, if any
     };
     std::vector<PendingRef> refs;
 

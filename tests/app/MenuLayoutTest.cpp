@@ -78,8 +78,10 @@ protected:
         Application::quitRequested = false;
         // From the splash, as a player starts: its ad manager puts the test banner up.
         ASSERT_TRUE(engine->LoadSceneNow(0)) << engine->lastLoadError();
-        // A first launch asks for the player's name over the menu; the name box is checked by its own test.
-        Script("until LET'S GO 20\ntap LET'S GO\nuntil PlayBtn 20\n");
+        // A first launch asks for the player's name over the menu.
+        Script("until LET'S GO 20\n");
+        Check("name box");
+        Script("tap LET'S GO\nuntil PlayBtn 20\n");
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -149,6 +151,15 @@ protected:
                 EXPECT_FALSE(Overlap(r, b.go->transform().parent()->gameObject().GetComponent<RectTransform>()->screenRect()))
                     << "the banner covers " << game[i]->path;
         }
+        // Sliders, toggles and text fields are fingertips too (a slider's track as well as its knob).
+        for (Selectable* sel : FindObjectsOfType<Selectable>()) {
+            if (!sel->isActiveAndEnabled() || dynamic_cast<Button*>(sel)) continue;
+            const std::string path = sel->gameObject().Path();
+            if (path.rfind("AdScreen", 0) == 0) continue;
+            UIRect r = sel->gameObject().GetComponent<RectTransform>()->screenRect();
+            if (Covered(&sel->gameObject(), r)) continue;
+            EXPECT_GE(std::min(r.width, r.height), minPx - 0.5f) << path << " is smaller than 48 dp";
+        }
         // The banner covers no label either (the coin balance sat under it once).
         for (const Element& b : banners) {
             UIRect strip = b.go->transform().parent()->gameObject().GetComponent<RectTransform>()->screenRect();
@@ -156,6 +167,29 @@ protected:
         }
     }
 };
+
+// The shown level buttons, row by row, sit in the middle of the screen: a list of one or three
+// is not pushed to the left by the places of the buttons it does not have.
+void CheckLevelRowsCentred(const std::string& list) {
+    SCOPED_TRACE(list);
+    UIService::Current()->Layout();
+    std::vector<UIRect> shown;
+    for (int i = 1; i <= 10; ++i)
+        if (GameObject* b = GameObject::Find("/Canvas/LevelSelePanel/Levels/Level" + std::to_string(i) + "/Button"))
+            shown.push_back(b->GetComponent<RectTransform>()->screenRect());
+    ASSERT_FALSE(shown.empty());
+    const float middle = UI::screenSize().x / 2;
+    for (size_t i = 0; i < shown.size();) {
+        size_t j = i;
+        float left = shown[i].x, right = shown[i].x + shown[i].width;
+        while (j < shown.size() && std::abs(shown[j].center().y - shown[i].center().y) < 1) {
+            left = std::min(left, shown[j].x), right = std::max(right, shown[j].x + shown[j].width);
+            ++j;
+        }
+        EXPECT_NEAR((left + right) / 2, middle, 2) << "row of " << (j - i) << " level buttons from " << i + 1;
+        i = j;
+    }
+}
 
 TEST_F(MenuLayoutTest, EveryPageFitsAndEveryButtonIsAFingertipOnADesktopAndAPhone) {
     struct Size {
@@ -170,9 +204,17 @@ TEST_F(MenuLayoutTest, EveryPageFitsAndEveryButtonIsAFingertipOnADesktopAndAPhon
         Check("mode choice");
         Script("tap CAREER\ntap NEXT\ntap CHAPTER 3\nexpect Finish chapter 2 to open chapter 3\n");
         Check("chapter list, a locked chapter pressed");
-        Script("tap NEXT\n");
+        Script("tap NEXT\nexpect WeaponSelectionPanel\n");
+        Check("shop, weapon 0 locked");
+        Script("tap UnlockCoinsBtn\nuntil NextSelectBtn\nuntil-not UnlockFlash\n");
+        Check("shop, weapon 0 owned");
+        Script("tap NEXT\nexpect LevelSelePanel\n");
         Check("level list");
-        Script("tap BACK\ntap BACK\ntap FREE MODE\ntap NEXT\n");
+        CheckLevelRowsCentred("career chapter 1");
+        Script("tap BACK\ntap BACK\ntap FLYING\ntap NEXT\ntap NEXT\nexpect LevelSelePanel\n");
+        Check("flying list");
+        CheckLevelRowsCentred("flying");
+        Script("tap BACK\ntap FREE MODE\ntap NEXT\n");
         Check("free-mode maps");
         Script("tap BACK\ntap BACK\ntap ShowSettings\n");
         Check("settings");

@@ -125,6 +125,7 @@ TEST_F(ScriptRunnerTest, ReadsEveryCommandAndRefusesBadLinesNamingThem) {
         {"wait soon", "t.txt:2: wait soon: wants a number of seconds"},
         {"wait -1", "t.txt:2: wait -1: wants a number of seconds"},
         {"until Foo 0", "t.txt:2: until Foo 0: the time limit must be above 0"},
+        {"until-not", "t.txt:2: until-not: names nothing (until-not NAME [SECONDS])"},
         {"clock 24", "t.txt:2: clock 24: wants a signed number of hours"},
         {"play fast", "t.txt:2: play fast: the time limit"},
         {"screenshot", "t.txt:2: screenshot: wants a file name"},
@@ -172,17 +173,19 @@ TEST_F(ScriptRunnerTest, FindsButtonsAPlayerCouldPressByNameOrLabel) {
 }
 
 TEST_F(ScriptRunnerTest, StepsPassPrintOneLineEachAndTapsPress) {
-    int rc = Run("tap PLAY\ntap PLAY\nexpect-not Well done\ntap Next level\nuntil Well done 2\nexpect Shown\nwait 0.1\n");
+    int rc = Run("tap PLAY\ntap PLAY\nexpect-not Well done\ntap Next level\nuntil Well done 2\nexpect Shown\nwait 0.1\n"
+                 "until-not Hidden\n");
     EXPECT_EQ(rc, 0) << out.str();
     EXPECT_EQ(Taps(), 2);
     std::istringstream lines(out.str());
     std::vector<std::string> got;
     for (std::string l; std::getline(lines, l);) got.push_back(l);
-    ASSERT_EQ(got.size(), 7u) << out.str();
+    ASSERT_EQ(got.size(), 8u) << out.str();
     EXPECT_EQ(got[0], "t.txt:1: tap PLAY: ok, pressed Canvas/PlayBtn");
     EXPECT_EQ(got[2], "t.txt:3: expect-not Well done: ok");
     EXPECT_EQ(got[4].rfind("t.txt:5: until Well done 2: ok after ", 0), 0u) << got[4];
     EXPECT_EQ(got[6], "t.txt:7: wait 0.1: ok");
+    EXPECT_EQ(got[7].rfind("t.txt:8: until-not Hidden: ok after ", 0), 0u) << got[7];
     EXPECT_TRUE(runner->finished());
 }
 
@@ -195,6 +198,7 @@ TEST_F(ScriptRunnerTest, AFailedStepEndsTheRunWithStatusThreeNamingTheLine) {
         {"expect Well done\ntap PLAY\n", "t.txt:1: expect Well done: failed: \"Well done\" is not on screen"},
         {"tap PLAY\nexpect-not PlayBtn\ntap PLAY\n", "t.txt:2: expect-not PlayBtn: failed: \"PlayBtn\" is on screen"},
         {"tap PLAY\nuntil Well done 0.5\ntap PLAY\n", "t.txt:2: until Well done 0.5: failed: \"Well done\" did not appear within 0.5 s"},
+        {"tap PLAY\nuntil-not PlayBtn 0.5\ntap PLAY\n", "t.txt:2: until-not PlayBtn 0.5: failed: \"PlayBtn\" was still on screen after 0.5 s"},
         {"tap PLAY\ntap OK\ntap PLAY\n", "t.txt:2: tap OK: failed: \"OK\" is ambiguous"},
         {"tap PLAY\nplay\n", "t.txt:2: play: failed: no level is on screen to play"},
         {"tap PLAY\nscreenshot x.png\n", "t.txt:2: screenshot x.png: failed: nothing is drawn in a headless run"},

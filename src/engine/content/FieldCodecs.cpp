@@ -385,7 +385,7 @@ void gs::ReadRef(Handle& h, const Json& j, LoadContext& c, Object* (*pick)(GameO
         c.Error("expected a reference path such as \"Player/Camera\", got " + Describe(j));
         return;
     }
-    c.refs.push_back({&h, j.get<std::string>(), pick, expected, c.Where()});
+    c.refs.push_back({&h, j.get<std::string>(), pick, expected, c.Where(), {}});
 }
 
 Json gs::WriteRef(Handle h, SaveContext& c) {

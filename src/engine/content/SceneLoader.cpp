@@ -155,7 +155,9 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
         inner.file = prefab->assetPath;
         std::vector<GameObject*> innerCreated;
         go = BuildObject(prefab->root, parent, inner, innerCreated);
-        if (go) ResolveRefs(inner, {}, go);
+        // An absolute reference may name a root that comes later in the file holding this
+        // instance (a shop screen pointing at the shop's stage): that file resolves it at its end.
+        if (go) ResolveRefs(inner, {}, go, &ctx);
         created.insert(created.end(), innerCreated.begin(), innerCreated.end());
         for (auto& e : inner.errors) ctx.errors.push_back(e + " (in an instance of it in " + ctx.file + ")");
         if (!go) return nullptr;
@@ -184,7 +186,8 @@ GameObject* SceneLoader::BuildObject(const Json& j, Transform* parent, LoadConte
     return go;
 }
 
-void SceneLoader::ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot) {
+void SceneLoader::ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot,
+                              LoadContext* outer) {
     for (auto& r : ctx.refs) {
         GameObject* target = nullptr;
         std::string path = r.path;
@@ -225,13 +228,19 @@ void SceneLoader::ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& 
                 }
             }
         }
+        if (!target && outer && !path.empty() && path[0] == '/') {
+            LoadContext::PendingRef later = r;
+            later.note += " (in an instance of it in " + outer->file + ")";
+            outer->refs.push_back(std::move(later));
+            continue;
+        }
         if (!target) {
-            ctx.errors.push_back(r.where + ": reference \"" + path + "\" names nothing");
+            ctx.errors.push_back(r.where + ": reference \"" + path + "\" names nothing" + r.note);
             continue;
         }
         Object* picked = r.pick(*target);
         if (!picked) {
-            ctx.errors.push_back(r.where + ": reference \"" + path + "\" has no " + r.expected);
+            ctx.errors.push_back(r.where + ": reference \"" + path + "\" has no " + r.expected + r.note);
             continue;
         }
         *r.target = picked->GetHandle();

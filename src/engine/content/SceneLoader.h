@@ -37,7 +37,10 @@ private:
     GameObject* BuildObject(const Json& j, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& created);
     void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx, bool patchExisting);
     void ApplyObjectFields(GameObject& go, const Json& j, LoadContext& ctx);
-    void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot);
+    // Resolves the references read into `ctx`. With `outer` (the file holding a prefab instance),
+    // absolute ones that name nothing yet wait for that file's own resolution.
+    void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& fileRoots, GameObject* prefabRoot,
+                     LoadContext* outer = nullptr);
     void Discard(std::vector<GameObject*>& created);
     void DumpObject(const GameObject& go, int depth, std::string& out) const;
 

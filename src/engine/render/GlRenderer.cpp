@@ -359,6 +359,8 @@ void GlRenderer::RenderFrame(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    stats_.sceneWidth = fbw;
+    stats_.sceneHeight = fbh;
     firstCamera_ = !scaled;   // a scaled picture was cleared above, the window's screen by the window
     AssignDepthBands(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {

@@ -32,6 +32,7 @@ public:
         int pointLights = 0;
         int flushes = 0;            // slices handed to the rasteriser before the present
         int shaderChanges = 0;      // switches between lit shader variants
+        int sceneWidth = 0, sceneHeight = 0;   // the 3D picture's size before it is stretched [px]
     };
 
     GlRenderer() = default;

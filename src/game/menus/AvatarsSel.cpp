@@ -21,7 +21,8 @@ void AvatarsSel::Awake() {
     if (MainMenuController* menu = MainMenuController::Instance.Get()) {
         // A panel that replaced the main panel already (the daily reward) stays after the box.
         restoreMainPanel_ = menu->MainPanel && menu->MainPanel->activeSelf();
-        ShowProfilePart(menu->MainPanel, false);
+        // Nothing of the menu shows through the box: the main panel and its buttons beside it go.
+        menu->ShowMainPanel(false);
     } else Debug::LogError("AvatarsSel: no MainMenuController; the main panel stays under the name box");
 }
 
@@ -56,7 +57,7 @@ void AvatarsSel::SaveName() {
     Load();
     if (AdsManager1* ads = AdsManager1::instance.Get()) ads->ShowVanta();
     ShowProfilePart(ChangenameBox, false);
-    if (restoreMainPanel_ && MainMenuController::Instance) ShowProfilePart(MainMenuController::Instance->MainPanel, true);
+    if (restoreMainPanel_ && MainMenuController::Instance) MainMenuController::Instance->ShowMainPanel(true);
     restoreMainPanel_ = false;
 }
 

@@ -1,5 +1,8 @@
 #include "game/menus/CareerModeManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/menus/MainMenuController.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/Prefs.h"
@@ -85,6 +88,7 @@ void CareerModeManager::onClickChapter(int t) {
         if (mode == static_cast<int>(GameMode::Career)) ShowIfSet(EntryAt(LevelNextGoImage, i), static_cast<int>(i) < n);
         else ShowIfSet(EntryAt(LevelNextGoImage, i), false);
     }
+    CentreLevelGrid(std::min(authored, static_cast<int>(LevelButton.size())));
     if (LevelButton.size() < static_cast<size_t>(authored))
         Debug::LogWarning("CareerModeManager: " + std::to_string(authored) + " levels but only " +
                           std::to_string(LevelButton.size()) + " level buttons; the rest cannot be chosen");
@@ -94,5 +98,46 @@ void CareerModeManager::onClickChapter(int t) {
             case GameMode::Flying: title->text = "FLYING"; break;
             default: title->text = "TRANSPORT"; break;
         }
+    }
+}
+
+void CareerModeManager::CentreLevelGrid(int shown) {
+    // Each button sits in a holder of its own (the button and its highlight frame): the holders move.
+    std::vector<RectTransform*> holders;
+    for (const Ref<Button>& b : LevelButton) {
+        Transform* parent = b ? b->gameObject().transform().parent() : nullptr;
+        RectTransform* rt = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rt) return;   // not laid out in holders: leave the authored places alone
+        holders.push_back(rt);
+    }
+    if (holders.empty()) return;
+    if (gridAt_.size() != holders.size()) {
+        gridAt_.clear();
+        for (RectTransform* rt : holders) gridAt_.push_back(rt->anchoredPosition);
+    }
+    // The authored grid: rows of equal y, read in order; its columns' spacing and middle.
+    std::vector<std::vector<size_t>> rows;
+    for (size_t i = 0; i < gridAt_.size(); ++i) {
+        if (rows.empty() || std::abs(gridAt_[i].y - gridAt_[rows.back().front()].y) > 0.5f) rows.emplace_back();
+        rows.back().push_back(i);
+    }
+    float minX = gridAt_[0].x, maxX = gridAt_[0].x;
+    for (const Vector2& p : gridAt_) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    const size_t columns = rows.front().size();
+    const float step = columns > 1 ? (maxX - minX) / static_cast<float>(columns - 1) : 0;
+    const float middle = (minX + maxX) / 2;
+    const float topY = gridAt_[rows.front().front()].y, bottomY = gridAt_[rows.back().front()].y;
+    const size_t n = static_cast<size_t>(std::max(shown, 0));
+    for (size_t i = 0; i < holders.size(); ++i) {
+        if (i >= n || columns == 0) {
+            holders[i]->anchoredPosition = gridAt_[i];
+            continue;
+        }
+        const size_t row = i / columns, col = i % columns;
+        const size_t inRow = std::min(columns, n - row * columns);
+        const bool oneRow = n <= columns;
+        const float y = oneRow ? (topY + bottomY) / 2 : gridAt_[row * columns].y;
+        const float x = middle + (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * step;
+        holders[i]->anchoredPosition = {x, y};
     }
 }

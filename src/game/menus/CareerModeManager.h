@@ -62,4 +62,8 @@ public:
 
 private:
     void ChapterList();
+    // Centres each row of the shown level buttons under the list's middle (a list of three sits
+    // in the middle, not at the left), and a single row between the authored rows.
+    void CentreLevelGrid(int shown);
+    std::vector<Vector2> gridAt_;                          // the holders' authored places
 };

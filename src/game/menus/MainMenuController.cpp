@@ -70,6 +70,9 @@ bool MainMenuController::OnDesktop() {
 void MainMenuController::Update() {
     // Escape on a desktop, the back key on a phone.
     if (Input::GetKeyDown("escape") || Input::GetKeyDown("ac back")) BackKey();
+    // A day can come round while the player looks at the main panel (or after the reward panel
+    // closed over it): the badge follows the clock, asked about once a second.
+    if (PanelShown(MainPanel) && Time::unscaledTime >= nextClaimCheck_) DailyRewClaimCheck();
 }
 
 GameObject* MainMenuController::CurrentPage() const {
@@ -80,16 +83,27 @@ GameObject* MainMenuController::CurrentPage() const {
 }
 
 void MainMenuController::Open(const Ref<GameObject>& page) {
+    // Leaving the shop puts its weapon and camera away, whichever page comes next.
+    const bool leavingShop = PanelShown(WeaponSelectionPanel) && page.Get() != WeaponSelectionPanel.Get();
     for (const Ref<GameObject>* p : {&MainPanel, &ModeSelePanel, &ChapterSelePanel, &LevelSelePanel, &FreeModeSelPanel,
                                      &WeaponSelectionPanel})
         if (p->Get() != page.Get()) ShowPanel(*p, false);
     ShowPanel(page, true);
     for (auto& b : MainPanelButtons) ShowPanel(b, page && page.Get() == MainPanel.Get());
     ShowPanel(ChapterLockTxt, false);
+    if (page && page.Get() == MainPanel.Get()) DailyRewClaimCheck();
     // The shop's camera shows its weapon; every other page is drawn over the menu's camera.
     const bool shop = page && page.Get() == WeaponSelectionPanel.Get();
     ShowPanel(WeaponSelectionCamera, shop);
     ShowPanel(MainMenuCamera, !shop);
+    if (leavingShop)
+        if (WeaponSelectionManager* s = WeaponSelectionManager::Instance.Get()) s->WeaponOff();
+}
+
+void MainMenuController::ShowMainPanel(bool show) {
+    ShowPanel(MainPanel, show);
+    for (auto& b : MainPanelButtons) ShowPanel(b, show);
+    if (show) DailyRewClaimCheck();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,10 +150,7 @@ void MainMenuController::ModeNextBtn() {
     }
 }
 
-void MainMenuController::ModeBackBtn() {
-    Open(MainPanel);
-    DailyRewClaimCheck();
-}
+void MainMenuController::ModeBackBtn() { Open(MainPanel); }
 
 // ---------------------------------------------------------------------------------------------
 // Chapter choice.
@@ -198,6 +209,11 @@ void MainMenuController::GoToShop() {
     if (WeaponSelectionManager* shop = WeaponSelectionManager::Instance.Get()) shop->ModeNextCharacter();
 }
 
+void MainMenuController::ShopBtn() {
+    ModeNbr(static_cast<int>(GameMode::Shop));
+    ModeNextBtn();
+}
+
 void MainMenuController::ShopNextBtn() {
     switch (Mode()) {
         case GameMode::FreeMode: StartLevel(); break;
@@ -205,6 +221,22 @@ void MainMenuController::ShopNextBtn() {
         case GameMode::Flying:
         case GameMode::Transport: OpenLevelList(); break;
         default: Open(MainPanel); break;   // the shop visited from the main panel has no level after it
+    }
+}
+
+void MainMenuController::ShopBackBtn() {
+    if (auto* ads = Ads()) ads->ShowVanta();
+    // Back to where the road to the shop started.
+    switch (Mode()) {
+        case GameMode::Career: Open(ChapterSelePanel); break;
+        case GameMode::FreeMode: Open(FreeModeSelPanel); break;
+        case GameMode::Flying:
+        case GameMode::Transport: Open(ModeSelePanel); break;
+        default:
+            // Opened from the main panel: PLAY starts again from the career.
+            currentModeSelect() = static_cast<int>(GameMode::Career);
+            Open(MainPanel);
+            break;
     }
 }
 
@@ -309,19 +341,7 @@ void MainMenuController::BackKey() {
     else if (page == ChapterSelePanel.Get()) ChapterBackBtn();
     else if (page == FreeModeSelPanel.Get()) FreeModeBackBtn();
     else if (page == LevelSelePanel.Get()) LevelBackBtn();
-    else if (page == WeaponSelectionPanel.Get()) {
-        // Back from the shop to where the road to it started.
-        switch (Mode()) {
-            case GameMode::Career: Open(ChapterSelePanel); break;
-            case GameMode::FreeMode: Open(FreeModeSelPanel); break;
-            case GameMode::Flying:
-            case GameMode::Transport: Open(ModeSelePanel); break;
-            default:
-                currentModeSelect() = static_cast<int>(GameMode::Career);
-                Open(MainPanel);
-                break;
-        }
-    }
+    else if (page == WeaponSelectionPanel.Get()) ShopBackBtn();
 }
 
 void MainMenuController::SettingsBtn() { ShowPanel(SettingsPanel, true); }
@@ -385,7 +405,8 @@ void MainMenuController::TuortialStart() {
 }
 
 void MainMenuController::DailyRewClaimCheck() {
-    // The daily reward's own manager answers whether one is ready; until it is in the scene
-    // there is nothing to claim.
-    ShowPanel(ClaimImg, false);
+    nextClaimCheck_ = Time::unscaledTime + kClaimCheckSeconds;
+    // The daily reward's own manager answers; a menu without one has nothing to claim.
+    DailyRewardManager* daily = _dailyManager.Get();
+    ShowPanel(ClaimImg, daily && daily->isRewardAvailable());
 }

@@ -6,14 +6,17 @@
 // once the menu scene is gone.
 //
 // The road to a level: PLAY → mode → (career) chapter → shop → level list → loading; (free
-// mode) map list → shop → loading; (flying, transport) shop → level list. The shop is one step,
-// GoToShop(), and its next button calls ShopNextBtn(); while the scene has no shop panel the
-// road goes straight on.
+// mode) map list → shop → loading; (flying, transport) shop → level list. The shop is one page,
+// opened by GoToShop(); its next button calls ShopNextBtn() and its back button ShopBackBtn(),
+// which return by the chosen mode. The main panel's SHOP button opens the same page with no
+// level after it (ShopBtn, mode 10): back closes it. While the scene has no shop panel the road
+// goes straight on.
 #include <string>
 #include <vector>
 
 #include "game/menus/LevelChoice.h"
 #include "game/menus/Loading.h"
+#include "game/progress/DailyRewardManager.h"
 #include "platform/Scene.h"
 
 class MainMenuController : public Behaviour {
@@ -50,6 +53,7 @@ public:
     Ref<GameObject> QuitDialog;                  // "leave the game?"; the back key on the main panel
     Ref<GameObject> QuitBtn;                     // the main panel's quit button: desktops only
     Ref<GameObject> WeaponSelectionCamera, MainMenuCamera;
+    Ref<DailyRewardManager> _dailyManager;       // answers whether a daily reward is ready
     Ref<GameObject> ClaimImg;                    // the badge shown while a daily reward is ready
     Ref<GameObject> ChapterLockTxt;              // replayed when a locked chapter is pressed
     Ref<GameObject> OfflineTxt;                  // shown when a web page cannot open offline
@@ -65,7 +69,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;                      // the back key
+    void Update() override;                      // the back key; the daily badge as the clock moves
 
     // Mode choice.
     void PlayBtn();                              // main panel → mode choice
@@ -80,7 +84,9 @@ public:
     void ChapterBackBtn();
     // The shop between the choice and the level.
     void GoToShop();
+    void ShopBtn();                              // the main panel's SHOP: the shop alone
     void ShopNextBtn();
+    void ShopBackBtn();
     // Level choice.
     void Setlvl();
     void LevelNbr(int i);
@@ -109,6 +115,10 @@ public:
     void TuortialStart();
     void DailyRewClaimCheck();
 
+    // Shows or hides the main panel together with its buttons beside it (the name box at the
+    // first launch covers all of it).
+    void ShowMainPanel(bool show);
+
     // The page on screen, null when none is.
     GameObject* CurrentPage() const;
     // Whether this build runs on a desktop (the quit button shows there; phones leave by their
@@ -116,16 +126,20 @@ public:
     static bool OnDesktop();
 
     GS_METHODS(MainMenuController, PlayBtn, ModeNbr, ModeNextBtn, ModeBackBtn, ChapterNbr, ChapterSelectFrame,
-               ChapterNextBtn, ChapterBackBtn, GoToShop, ShopNextBtn, Setlvl, LevelNbr, LevelNextbtn, LevelBackBtn,
+               ChapterNextBtn, ChapterBackBtn, GoToShop, ShopBtn, ShopNextBtn, ShopBackBtn, Setlvl, LevelNbr, LevelNextbtn, LevelBackBtn,
                FreeModeNbr, FreeModeNextbtn, FreeModeBackBtn, BackKey, SettingsBtn, QuitGame, QuitYes, QuitNo, MoreGame, RateUs,
                FeedBack, PlaySfx, StopSfx, BgMusic)
     GS_FIELDS(MainMenuController, ModeSel_Frame, ChapterSel_Frame, LevelSel_Frame, FreeModeSel_Frame, FreeModeBtn,
               tuortialHand, TuortialFadeImg, MainPanel, ModeSelePanel, ChapterSelePanel, LevelSelePanel,
               FreeModeSelPanel, WeaponSelectionPanel, MainPanelButtons, DailyRewardPanel, GemsWarnPanel, CoinWarnPanel, Overlays,
-              SettingsPanel, QuitDialog, QuitBtn, WeaponSelectionCamera, MainMenuCamera, ClaimImg, ChapterLockTxt, OfflineTxt,
+              SettingsPanel, QuitDialog, QuitBtn, WeaponSelectionCamera, MainMenuCamera, _dailyManager, ClaimImg, ChapterLockTxt, OfflineTxt,
               _loading, MoreGameUrl, RateUsUrl, FeedBackUrl)
 
+    // How often the main panel asks again whether a daily reward came due [s of unscaled time].
+    static constexpr double kClaimCheckSeconds = 1;
+
 private:
+    double nextClaimCheck_ = 0;
     void Open(const Ref<GameObject>& page);     // shows one page, hides the others
     void OpenLevelList();
     void StartLevel();

@@ -32,8 +32,11 @@ bool DailyRewardManager::isRewardAvailable() {
     }
     if (days >= 2) {
         availableReward = 0;
-        Prefs::SetInt(PrefKeys::LastReward, -1);
-        Prefs::Save();
+        // Broken once; the menu's badge asks again every second and must not flush each time.
+        if (lastReward != -1) {
+            Prefs::SetInt(PrefKeys::LastReward, -1);
+            Prefs::Save();
+        }
         return true;
     }
     // Waiting, also when the clock was set back: the wait counts from the distance in time. A

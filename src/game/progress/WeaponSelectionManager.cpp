@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/ads/AdsManager1.h"
 #include "game/menus/MainMenuController.h"
 #include "game/progress/CurrencyManager.h"
 #include "game/progress/PrefKeys.h"
@@ -269,19 +270,37 @@ void WeaponSelectionManager::WeaponOff() {
 }
 
 void WeaponSelectionManager::onClickNext() {
-    const int mode = MainMenuController::currentModeSelect();
-    Debug::Log("WeaponSelectionManager.onClickNext in mode " + std::to_string(mode));
+    // The levels need weapon 0 (the button is hidden until then; a stale binding must not pass).
+    if (Prefs::GetInt(PrefKeys::Buy(0)) != 1) {
+        Debug::Log("WeaponSelectionManager.onClickNext: weapon 0 is not owned yet; the shop stays open");
+        return;
+    }
+    if (AdsManager1* ads = AdsManager1::instance.Get()) ads->ShowInterstitialAd();
+    // On by the chosen mode: its level list, or the free-mode map itself.
+    MainMenuController* menu = MainMenuController::Instance.Get();
+    if (!menu) {
+        Debug::LogError("WeaponSelectionManager.onClickNext: no menu in this scene to go on to; the shop stays open");
+        return;
+    }
+    menu->ShopNextBtn();
 }
 
 void WeaponSelectionManager::onClickBack() {
-    const int mode = MainMenuController::currentModeSelect();
-    if (mode == static_cast<int>(GameMode::Shop) || mode == static_cast<int>(GameMode::None)) {
-        ProgressUi::Show(WeaponSelectionPanel, false);
-        MainMenuController::currentModeSelect() = static_cast<int>(GameMode::Career);
-        WeaponOff();
-    }
     if (SelectWeapon < static_cast<int>(modelss.Models.size()))
         ProgressUi::Show(modelss.Models[static_cast<size_t>(SelectWeapon)], false);
+    MainMenuController* menu = MainMenuController::Instance.Get();
+    if (menu && menu->WeaponSelectionPanel) {
+        // The menu walks back by the chosen mode (and puts the stage away as the page closes).
+        menu->ShopBackBtn();
+        return;
+    }
+    // A shop without the menu's pages (a test stage, a scene of its own): back just closes it.
+    if (AdsManager1* ads = AdsManager1::instance.Get()) ads->ShowVanta();
+    ProgressUi::Show(WeaponSelectionPanel, false);
+    const int mode = MainMenuController::currentModeSelect();
+    if (mode == static_cast<int>(GameMode::Shop) || mode == static_cast<int>(GameMode::None))
+        MainMenuController::currentModeSelect() = static_cast<int>(GameMode::Career);
+    WeaponOff();
 }
 
 Routine WeaponSelectionManager::UnlockAnimation(bool upgrade) {

@@ -358,6 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken_prefab", R"({"objects": [{"prefab": "prefabs/lame.json", "name": "L1"}]})",
                    {{"prefabs/lame.json", R"({"name": "Lame", "components": [{"type": "LoaderProbe", "speed": 1}]})"}},
                    {R"(prefabs/lame.json: object "Lame", component LoaderProbe, field "speed": LoaderProbe has no field "speed" (in an instance of it in scenes/broken.json))"}},
+        BrokenCase{"prefab_reference_to_no_root_of_the_scene",
+                   R"({"objects": [{"prefab": "prefabs/pointer.json"}, {"name": "Stage"}]})",
+                   {{"prefabs/pointer.json", R"({"name": "Pointer", "components": [{"type": "LoaderProbe", "target": "/Stage/Gone"}]})"}},
+                   {R"(prefabs/pointer.json: object "Pointer", component LoaderProbe, field "target": reference "/Stage/Gone" names nothing (in an instance of it in scenes/broken.json))"}},
         BrokenCase{"prefab_instance_name_not_text", R"({"objects": [{"prefab": "prefabs/walker.json", "name": 5}]})", {},
                    {R"(object "Walker", field "name": expected a text, got 5)"}},
         BrokenCase{"override_in_prefab_instance",
@@ -422,6 +426,19 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndReferToThemselves) {
     EXPECT_EQ(boss->spawn->assetPath, "prefabs/walker.json");
     std::string error;
     EXPECT_EQ(Prefab::LoadAsset("prefabs/walker.json", error), boss->spawn) << "read once, shared";
+}
+
+// A template's absolute reference may name a root that comes later in the scene holding it (a
+// screen pointing at its stage): the scene resolves it once the whole file is built.
+TEST_F(SceneLoaderTest, APrefabMayReferToARootLaterInItsScene) {
+    content.Write("prefabs/pointer.json", R"({"name": "Pointer", "components": [{"type": "LoaderProbe", "target": "/Stage/Model"}]})");
+    content.Write("scenes/stage.json", R"({"objects": [
+      {"name": "Canvas", "children": [{"prefab": "prefabs/pointer.json"}]},
+      {"name": "Stage", "children": [{"name": "Model"}]}
+    ]})");
+    StartEngine();
+    ASSERT_TRUE(engine->LoadSceneNow("stage")) << engine->lastLoadError();
+    EXPECT_EQ(Probe("Canvas/Pointer")->target.Get(), GameObject::Find("Stage/Model"));
 }
 
 TEST_F(SceneLoaderTest, InstantiatePlacesTheCopyBeforeItsAwake) {

@@ -19,8 +19,10 @@ protected:
             Steps(1);
         }
         Json tree = Json::parse(R"({ "name": "Menu", "children": [
-          { "name": "Controller", "components": [ { "type": "MainMenuController", "MainPanel": "MainPanel" } ] },
+          { "name": "Controller", "components": [ { "type": "MainMenuController", "MainPanel": "MainPanel",
+              "MainPanelButtons": ["ShopBtn"] } ] },
           { "name": "MainPanel", "components": [ { "type": "Image" } ] },
+          { "name": "ShopBtn", "components": [ { "type": "Image" } ] },
           { "name": "Profile", "components": [ { "type": "AvatarsSel", "ChangenameBox": "NameBox",
               "Avatars": ["builtin:star", "builtin:heart", "builtin:gem"],
               "avatarBorders": ["NameBox/Frame0", "NameBox/Frame1", "NameBox/Frame2"],
@@ -44,14 +46,18 @@ protected:
 };
 
 TEST_F(AvatarsSelTest, TheNameBoxOpensOverAHiddenMainPanelAtTheFirstLaunchOnly) {
-    StartMenu();
+    AvatarsSel* profile = StartMenu();
     EXPECT_TRUE(Shown("NameBox"));
     EXPECT_FALSE(Shown("MainPanel"));
+    EXPECT_FALSE(Shown("ShopBtn")) << "the main panel's buttons beside it do not show through the box";
     EXPECT_EQ(Prefs::GetInt("firstTime", 0), 2);
     // The box's picture is the first one, and its frame is lit.
     EXPECT_EQ(Child("NameBox/Picture").GetComponent<Image>()->sprite->assetPath, "builtin:star");
     EXPECT_TRUE(Shown("NameBox/Frame0"));
     EXPECT_FALSE(Shown("NameBox/Frame1"));
+    profile->SaveName();
+    EXPECT_TRUE(Shown("MainPanel"));
+    EXPECT_TRUE(Shown("ShopBtn"));
 
     StartMenu();
     EXPECT_FALSE(Shown("NameBox")) << "a later launch goes straight to the main panel";

@@ -3,6 +3,7 @@
 // notch on the left and rounded corners on the right. Every control lies inside the safe area
 // and takes a finger 48 dp wide; nothing is drawn over the notch. The pictures are kept
 // (GS_KEEP_IMAGES=dir) for a person to look at.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -197,6 +198,12 @@ TEST_F(PhoneScreenTest, ALevelsHudFitsAPhone) {
             << "the HUD's controls never showed";
         Capture(std::string("hud_") + phone.name);
         CheckLayout(phone);
+        // At the medium level the world is drawn at no more than 720 lines and stretched; the UI
+        // above keeps the screen's pixels.
+        ASSERT_EQ(QualitySettings::GetQualityLevel(), 1);
+        const int lines = std::min(phone.height, 720);
+        EXPECT_EQ(render->renderer()->stats().sceneHeight, lines);
+        EXPECT_EQ(render->renderer()->stats().sceneWidth, phone.width * lines / phone.height);
         TearDown();
     }
 }
