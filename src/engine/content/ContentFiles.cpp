@@ -45,9 +45,7 @@ bool ContentFiles::ReadText(const std::string& path, std::string& out, std::stri
     return true;
 }
 
-namespace {
-// Line and column of a byte offset, as a person counts them.
-std::string Place(const std::string& text, size_t offset) {
+std::string ContentFiles::Place(const std::string& text, size_t offset) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -60,6 +58,7 @@ std::string Place(const std::string& text, size_t offset) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
+namespace {
 // Thrown from the parser's callback when the nesting passes the limit.
 struct TooDeep {};
 

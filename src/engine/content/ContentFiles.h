@@ -20,6 +20,8 @@ public:
     // than kMaxJsonDepth (the loaders walk the tree recursively).
     static bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error);
     static constexpr int kMaxJsonDepth = 128;
+    // "line:column" of a byte offset in `text`, as an editor counts them.
+    static std::string Place(const std::string& text, size_t offset);
     // The file's bytes as they are (text or binary).
     static bool ReadText(const std::string& path, std::string& out, std::string& error);
 };

@@ -70,6 +70,8 @@ public:
 
     RoutineScheduler& routines() { return *routines_; }
     SceneLoader& loader() { return *loader_; }
+    // The layer names of the content folder's data/layers.json (LayerMask); problems are logged.
+    static void ReadLayerNames();
     template <class T> T* GetService() const {
         for (auto& s : services_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
@@ -111,7 +113,6 @@ private:
     void CompactLists();
     bool DoSceneLoad(int buildIndex, const std::string& name);
     void ReadBuildScenes();
-    void ReadLayerNames();
 
     EngineSettings settings_;
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -144,6 +144,7 @@ Routine ChaptersScripts::WinRoutine() {
     const int levelPrize = LvLManager::Instance ? LvLManager::Instance->LevelPrize : 0;
     const int gemsPrize = LvLManager::Instance ? LvLManager::Instance->GemsPrize : 0;
     PrizeDoubled = false;
+    Show(ui->WinDoubleRewardBtn, true);   // a new prize, a new offer
     WinTotalCoins = Random::Range(500, 1000) + levelPrize;
     WinTotalGems = Random::Range(50, 100) + gemsPrize;
     Write(ui->TotalCoinWinText, WinTotalCoins);
@@ -243,6 +244,8 @@ Routine ChaptersScripts::DoubleReward() {
         co_return;
     }
     self->PrizeDoubled = true;
+    // The offer is used up: a button that stays would promise a second doubling it cannot give.
+    if (UIManager* ui = UIManager::Instance.Get()) Show(ui->WinDoubleRewardBtn, false);
     // A refused subtraction (the wallet cannot pay) is logged by the wallet; the doubling goes on.
     wallet->SubtractCurrency(wallet->_coinsPref, self->WinTotalCoins);
     wallet->SubtractCurrency(wallet->_gemsPref, self->WinTotalGems);

@@ -25,6 +25,7 @@ public:
     Ref<GameObject> Fade_Image;                     // dims the level during the objective dialogue
     Ref<GameObject> ChapterWinLogo;                 // chapter or mode finished badge
     Ref<GameObject> WinNextBtn;                     // the victory panel's next-level button
+    Ref<GameObject> WinDoubleRewardBtn;             // the victory panel's 2X REWARD offer: gone once the prize is doubled
     Ref<GameObject> LevelLogo;                      // shown last on the victory panel
     Ref<GameObject> GameTimer;                      // the level countdown; shown when the dialogue ends
     Ref<GameObject> Adshealthbth;                   // heal-by-advertisement badge, shown while no kit is left
@@ -87,7 +88,7 @@ public:
                RestartBtn, NextLevelBtn, OnStartGunSystem, GiveHealToPlayer)
     GS_STATE(UIManager, Scopenow, Sitnow)
     GS_FIELDS(UIManager, GameControllPanel, ObjectivePanel, GameWinPanel, PausePanel, GameOverPanel, GameOverBarPanel,
-              GameWinBarPanel, AimingImage, Fade_Image, ChapterWinLogo, WinNextBtn, LevelLogo, GameTimer,
+              GameWinBarPanel, AimingImage, Fade_Image, ChapterWinLogo, WinNextBtn, WinDoubleRewardBtn, LevelLogo, GameTimer,
               Adshealthbth, GameOverKillCou, PlayerHealthFill, Hand, FireHands, TextHealth, W_MZombiesKillTxT,
               WinLevel_Nbr, TotalCoinWinText, TotalGemsWinText, TotalCoinlossText, TotalGemslossText, NbrOfHealthKit,
               FreeModeKill, WeaponStageNbr, WeapoonNAme, WeaponSwitchLockBtn, WeaponSelectBtn, WeaponImaget,

@@ -35,7 +35,7 @@ protected:
                   R"({ "Enemies": ["data/enemies/small.json", "data/enemies/big.json", "data/enemies/bat.json"] })");
         WriteFile("data/levels/test.json", R"({ "LevelsObjects": )" + levels + "}");
         StartEngine({"prefs"}, TempDir());
-        LevelChoice::Current() = LevelChoice{mode, 1, levelNumber};
+        LevelChoice::Current() = LevelChoice{.currentModeSelect = mode, .currentChapter = 1, .currentLevel = levelNumber};
         std::string json = R"({ "name": "Level", "children": [
             { "name": "Player", "tag": "Player" },
             { "name": "Reg", "components": [ { "type": "SpawnpointRegister" } ] },

@@ -237,7 +237,9 @@ TEST_F(ChaptersScriptsTest, TheDoubleRewardTakesThePrizeBackThenCreditsItTwice) 
     Run(3.1f);
     const int prizeCoins = Flow().WinTotalCoins, prizeGems = Flow().WinTotalGems;
     const int coins = Coins(), gems = Gems();
+    EXPECT_TRUE(Obj("HUD/WinPanel/Double").activeSelf()) << "the panel offers its 2X REWARD";
     GameManager::Instance->StartRoutine(ChaptersScripts::DoubleReward());
+    EXPECT_FALSE(Obj("HUD/WinPanel/Double").activeSelf()) << "the offer goes once it is used";
     EXPECT_EQ(Coins(), coins - prizeCoins) << "the prize is taken back at once";
     EXPECT_EQ(Gems(), gems - prizeGems);
     Run(0.9f);

@@ -23,7 +23,7 @@ protected:
     void StartFlow(int mode, int chapter, int levelNumber, const std::string& hudExtra = "",
                    std::set<std::string> services = {"prefs"}) {
         StartEngine(std::move(services));
-        LevelChoice::Current() = LevelChoice{mode, chapter, levelNumber};
+        LevelChoice::Current() = LevelChoice{.currentModeSelect = mode, .currentChapter = chapter, .currentLevel = levelNumber};
         // The wallet outlives scenes; each test starts a fresh one.
         CurrencyManager::instance = nullptr;
         std::string json = R"({ "name": "Scene", "children": [
@@ -34,7 +34,8 @@ protected:
                   "GameControllPanel": "HUD/Controls", "GameWinBarPanel": "HUD/WinBar", "GameWinPanel": "HUD/WinPanel",
                   "WinLevel_Nbr": "HUD/WinPanel/Level", "TotalCoinWinText": "HUD/WinPanel/Coins",
                   "TotalGemsWinText": "HUD/WinPanel/Gems", "ChapterWinLogo": "HUD/WinPanel/Badge",
-                  "WinNextBtn": "HUD/WinPanel/Next", "LevelLogo": "HUD/WinPanel/Logo",
+                  "WinNextBtn": "HUD/WinPanel/Next", "WinDoubleRewardBtn": "HUD/WinPanel/Double",
+                  "LevelLogo": "HUD/WinPanel/Logo",
                   "GameOverBarPanel": "HUD/LoseBar", "GameOverPanel": "HUD/LosePanel",
                   "TotalCoinlossText": "HUD/LosePanel/Coins", "TotalGemslossText": "HUD/LosePanel/Gems",
                   "GameOverKillCou": "HUD/LosePanel/KillBox", "FreeModeKill": "HUD/LosePanel/KillBox/Kills",
@@ -56,7 +57,7 @@ protected:
                   "children": [ { "name": "Level", "components": [ { "type": "Text" } ] },
                                 { "name": "Coins", "components": [ { "type": "Text" } ] },
                                 { "name": "Gems", "components": [ { "type": "Text" } ] },
-                                { "name": "Badge", "active": false }, { "name": "Next" }, { "name": "Logo", "active": false },
+                                { "name": "Badge", "active": false }, { "name": "Next" }, { "name": "Double" }, { "name": "Logo", "active": false },
                                 { "name": "Star1", "active": false }, { "name": "Star2", "active": false },
                                 { "name": "Star3", "active": false } ] },
                 { "name": "LoseBar", "active": false },

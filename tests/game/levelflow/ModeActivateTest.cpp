@@ -29,7 +29,7 @@ protected:
     }
     void Build(int mode, int chapter, int level, const std::string& modes =
                    R"(["Career", "Flying", "FreeMode", "Transport"])") {
-        LevelChoice::Current() = LevelChoice{mode, chapter, level};
+        LevelChoice::Current() = LevelChoice{.currentModeSelect = mode, .currentChapter = chapter, .currentLevel = level};
         std::string json = R"({ "name": "Modes", "components": [ { "type": "ModeActivate", "Modes": )" + modes + R"( } ],
           "children": [
             { "name": "Career", "active": false,
