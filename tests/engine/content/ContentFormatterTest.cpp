@@ -9,7 +9,7 @@
 #include "engine/content/ContentFiles.h"
 #include "engine/content/ContentFormatter.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/content/TempContent.h"
+#include "support/TempFolder.h"
 #include "engine/core/Engine.h"
 
 namespace fs = std::filesystem;
@@ -166,7 +166,7 @@ protected:
 };
 
 TEST_F(FormattedContentTest, LoadsToTheSameScenesAsTheOldStyle) {
-    TempContent old, formatted;
+    TempFolder old("gs-content"), formatted("gs-content");
     std::vector<std::string> scenes;
     const fs::path shipped = GS_CONTENT_DIR;
     for (auto& e : fs::recursive_directory_iterator(shipped)) {
@@ -199,9 +199,9 @@ TEST_F(FormattedContentTest, LoadsToTheSameScenesAsTheOldStyle) {
     ASSERT_GE(scenes.size(), 3u);
     for (auto& scene : scenes) {
         SCOPED_TRACE(scene);
-        std::string before = SceneDump(old.dir(), scene);
+        std::string before = SceneDump(old.path(), scene);
         EXPECT_NE(before.find("\n"), std::string::npos);
-        EXPECT_EQ(SceneDump(formatted.dir(), scene), before);
+        EXPECT_EQ(SceneDump(formatted.path(), scene), before);
     }
     ContentFiles::SetRoot(GS_CONTENT_DIR);
 }
