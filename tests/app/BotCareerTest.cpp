@@ -27,12 +27,7 @@ protected:
     template <class Prepare>
     Run Play(int mode, int chapter, int level, uint32_t seed, Prepare prepare, float maxSeconds = 600,
              const std::string& press = "", const std::string& skill = "human") {
-        engine.reset();
-        EngineSettings settings;
-        settings.headless = true;
-        settings.contentDir = GS_CONTENT_DIR;
-        settings.seed = seed;
-        engine = std::make_unique<Engine>(settings);
+        StartHeadless(seed);
         prepare();
         BotRunner runner;
         runner.launch = {mode, chapter, level, mode == 3 ? 1 : 0};

@@ -66,12 +66,7 @@ class ShippedLevel : public EngineFixture {
 protected:
     // A fresh headless engine with every service, the store as a player who reached the level.
     void Start(const Shipped& s, uint32_t seed = 3) {
-        engine.reset();
-        EngineSettings settings;
-        settings.headless = true;
-        settings.contentDir = GS_CONTENT_DIR;
-        settings.seed = seed;
-        engine = std::make_unique<Engine>(settings);
+        StartHeadless(seed);
         Prefs::SetInt(PrefKeys::FirstTimeUpdate, 1);
         if (s.ownedWeapon > 0) Prefs::SetInt(PrefKeys::Buy(s.ownedWeapon), 1);
         Prefs::SetInt(PrefKeys::Weapon, s.ownedWeapon);

@@ -25,6 +25,15 @@ protected:
         s.dataDir = dataDir;
         engine = std::make_unique<Engine>(s);
     }
+    // A fresh headless engine with every service on the shipped content, as the bot's runs start.
+    void StartHeadless(uint32_t seed) {
+        engine.reset();
+        EngineSettings s;
+        s.headless = true;
+        s.contentDir = GS_CONTENT_DIR;
+        s.seed = seed;
+        engine = std::make_unique<Engine>(s);
+    }
     // Starts the engine on a content folder of just these files (content path -> text).
     void StartWithContent(const std::map<std::string, std::string>& files, std::set<std::string> services = {"none"}) {
         for (auto& [path, text] : files) WriteFile(path, text);
